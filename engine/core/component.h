@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Transform;
+struct Time;
+
+// A behaviour attached to a game object. Hooks, in the order the scene runs them:
+//   on_create      once, the first time its object is active in the hierarchy;
+//   on_enable      each time it becomes active-and-enabled; on_disable each time it stops being so;
+//   on_start       once, before its first frame update;
+//   on_physics_step, on_update, on_late_update   each physics step / frame;
+//   on_destroy     when it (or its object) is destroyed, after on_disable.
+// Scene load runs on_create for every active object in scene order, then on_enable likewise.
+// Deactivating the object stops the component's routines; disabling the component alone does not.
+class Component : public Object {
+ public:
+  Component() = default;
+  // Copies (for templates) keep designer fields and the enabled flag, nothing of the lifecycle.
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  [[nodiscard]] GameObject& game_object() const { return *owner_; }
+  [[nodiscard]] Transform& transform() const;
+  [[nodiscard]] Scene& scene() const;
+  [[nodiscard]] const Time& time() const;
+
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  [[nodiscard]] bool is_active_and_enabled() const { return live_; }
+
+  // Starts a routine owned by this component (runs it up to its first wait).
+  RoutinePtr start_routine(Routine routine);
+  void stop_routine(const RoutinePtr& routine) { Scheduler::stop(routine); }
+  void stop_all_routines();
+
+  // Timed calls on game time; they keep running while the object is inactive.
+  RoutinePtr invoke(double delay, std::function<void()> fn);
+  RoutinePtr invoke_repeating(double delay, double period, std::function<void()> fn);
+  void cancel_invokes();
+
+  // Makes a copy for a template instance; components that can be copied derive from Cloneable.
+  [[nodiscard]] virtual std::unique_ptr<Component> clone() const { return nullptr; }
+  [[nodiscard]] virtual const char* type_name() const { return "Component"; }
+
+ protected:
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_start() {}
+  virtual void on_physics_step() {}
+  virtual void on_update() {}
+  virtual void on_late_update() {}
+  virtual void on_destroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+
+  void stop_tasks(bool include_invokes);
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;  // enable hook ran and disable has not
+  bool started_ = false;
+  bool destroy_pending_ = false;
+  bool destroyed_ = false;
+  std::size_t live_index_ = 0;
+  std::vector<RoutinePtr> tasks_;
+};
+
+// Gives a component a copy for template instances: `class Tile : public Cloneable<Tile> {...}`.
+template <typename Derived, typename Base = Component>
+class Cloneable : public Base {
+ public:
+  using Base::Base;
+  [[nodiscard]] std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+class Object;
+
+// Shared by an object and every handle to it; the object clears `target` when it dies, so a
+// handle reads as empty from then on without ever touching freed memory.
+struct ObjectControl {
+  Object* target = nullptr;
+};
+
+// Base of everything a handle can point at: game objects and components. Copying an object
+// (templates clone components) gives the copy an identity of its own.
+class Object {
+ public:
+  Object() : control_(std::make_shared<ObjectControl>(ObjectControl{this})) {}
+  Object(const Object&) : Object() {}
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object() { control_->target = nullptr; }
+
+  [[nodiscard]] const std::shared_ptr<ObjectControl>& control() const { return control_; }
+
+ private:
+  std::shared_ptr<ObjectControl> control_;
+};
+
+// A weak reference to an object. Never keep a raw pointer across frames: keep one of these.
+template <typename T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}  // NOLINT: reads like a null pointer on purpose
+  Handle(T* object) : control_(object ? object->control() : nullptr) {}  // NOLINT
+  Handle(T& object) : control_(object.control()) {}                      // NOLINT
+  template <typename U>
+    requires std::is_convertible_v<U*, T*>
+  Handle(const Handle<U>& other) : Handle(other.get()) {}  // NOLINT
+
+  [[nodiscard]] T* get() const {
+    return control_ && control_->target ? static_cast<T*>(control_->target) : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { control_.reset(); }
+
+  friend bool operator==(const Handle& a, const Handle& b) { return a.control_ == b.control_; }
+  friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
+
+ private:
+  std::shared_ptr<ObjectControl> control_;
+};
+
+}  // namespace engine

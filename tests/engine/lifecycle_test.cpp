@@ -1,0 +1,258 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "tests/support/scene_fixture.h"
+
+namespace engine {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every hook it receives into a shared journal as "<name>.<hook>".
+class Probe : public Cloneable<Probe> {
+ public:
+  Probe(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  std::function<void(Probe&)> on_update_do;
+  int updates = 0;
+
+ protected:
+  void on_create() override { note("create"); }
+  void on_enable() override { note("enable"); }
+  void on_disable() override { note("disable"); }
+  void on_start() override { note("start"); }
+  void on_update() override {
+    ++updates;
+    if (on_update_do) on_update_do(*this);
+  }
+  void on_destroy() override { note("destroy"); }
+
+ private:
+  void note(const char* hook) { journal_->push_back(name_ + "." + hook); }
+  Journal* journal_;
+  std::string name_;
+};
+
+class LifecycleTest : public pondrix::testing_support::SceneFixture {
+ protected:
+  Journal journal;
+  Probe& probe(GameObject& o, const std::string& name) {
+    return o.add_component<Probe>(&journal, name);
+  }
+};
+
+TEST_F(LifecycleTest, LoadRunsAllCreatesThenAllEnablesInSceneOrder) {
+  GameObject& a = scene->create_object("A");
+  GameObject& b = a.create_child("B");
+  GameObject& c = scene->create_object("C");
+  GameObject& hidden = scene->create_object("Hidden");
+  hidden.set_active(false);
+  probe(a, "a");
+  probe(b, "b");
+  probe(c, "c");
+  probe(hidden, "hidden");
+  EXPECT_TRUE(journal.empty()) << "no hook runs before the scene loads";
+
+  scene->load();
+  EXPECT_EQ(journal, (Journal{"a.create", "b.create", "c.create", "a.enable", "b.enable",
+                              "c.enable"}));
+  journal.clear();
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"a.start", "b.start", "c.start"}));
+}
+
+TEST_F(LifecycleTest, CreateRunsOnceEnableOnEveryActivation) {
+  GameObject& root = scene->create_object("Root");
+  root.set_active(false);
+  GameObject& child = root.create_child("Child");
+  Probe& p = probe(child, "p");
+  scene->load();
+  frames(1);
+  EXPECT_TRUE(journal.empty());
+
+  root.set_active(true);  // hooks run inside the call
+  EXPECT_EQ(journal, (Journal{"p.create", "p.enable"}));
+  root.set_active(false);
+  root.set_active(true);
+  child.set_active(false);
+  EXPECT_EQ(journal, (Journal{"p.create", "p.enable", "p.disable", "p.enable", "p.disable"}));
+
+  // Disabling the component while its object is inactive does nothing more; enabling it
+  // after reactivation is a single enable.
+  p.set_enabled(false);
+  child.set_active(true);
+  p.set_enabled(true);
+  EXPECT_EQ(journal.back(), "p.enable");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.create"), 1);
+}
+
+TEST_F(LifecycleTest, ComponentAddedToLiveObjectRunsCreateAndEnableAtOnceAndStartsNextFrame) {
+  GameObject& o = scene->create_object("O");
+  scene->load();
+  frames(1);
+  Probe& p = probe(o, "late");
+  EXPECT_EQ(journal, (Journal{"late.create", "late.enable"}));
+  frames(1);
+  EXPECT_EQ(journal.back(), "late.start");
+  EXPECT_EQ(p.updates, 1) << "starts and updates in the same frame";
+}
+
+TEST_F(LifecycleTest, DisabledBeforeFirstFrameStartsWhenEnabled) {
+  GameObject& o = scene->create_object("O");
+  Probe& p = probe(o, "p");
+  p.set_enabled(false);
+  scene->load();
+  frames(2);
+  EXPECT_EQ(journal, (Journal{"p.create"}));
+  EXPECT_EQ(p.updates, 0);
+  p.set_enabled(true);
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"p.create", "p.enable", "p.start"}));
+  EXPECT_EQ(p.updates, 1);
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedDuringAnotherUpdateIsNotUpdatedAfterTheSweep) {
+  GameObject& killer_obj = scene->create_object("Killer");
+  GameObject& victim_obj = scene->create_object("Victim");
+  Probe& killer = probe(killer_obj, "killer");
+  Probe& victim = probe(victim_obj, "victim");
+  int victim_updates = 0;
+  victim.on_update_do = [&](Probe&) { ++victim_updates; };
+  Handle<Probe> victim_handle(victim);
+  bool alive_right_after_destroy = false;
+  killer.on_update_do = [&](Probe& self) {
+    if (self.updates != 2) return;
+    scene->destroy(victim_obj);
+    alive_right_after_destroy = static_cast<bool>(victim_handle);
+  };
+  scene->load();
+  frames(2);
+  EXPECT_TRUE(alive_right_after_destroy) << "destruction waits for the sweep";
+  EXPECT_EQ(victim_updates, 2) << "still updated in the frame it was marked";
+  EXPECT_FALSE(victim_handle.get()) << "the sweep at the end of frame 2 removed it";
+  frames(3);
+  EXPECT_EQ(killer.updates, 5);
+  EXPECT_EQ(victim_updates, 2);
+  EXPECT_EQ(journal.back(), "victim.destroy");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "victim.disable"), 1);
+}
+
+TEST_F(LifecycleTest, ImmediateDestructionDuringAWalkSkipsTheVictim) {
+  GameObject& a = scene->create_object("A");
+  GameObject& b = scene->create_object("B");
+  Probe& pa = probe(a, "a");
+  Probe& pb = probe(b, "b");
+  Handle<Probe> hb(pb);
+  pa.on_update_do = [&](Probe& self) {
+    if (self.updates == 1) scene->destroy_immediate(b);
+  };
+  scene->load();
+  frames(1);
+  EXPECT_FALSE(hb);
+  frames(1);
+  EXPECT_EQ(pa.updates, 2);
+  EXPECT_EQ(scene->live_component_count(), 1u);
+}
+
+TEST_F(LifecycleTest, SpawnDuringUpdateJoinsTheNextFrame) {
+  GameObject& spawner = scene->create_object("Spawner");
+  Probe& s = probe(spawner, "s");
+  Probe* spawned = nullptr;
+  s.on_update_do = [&](Probe& self) {
+    if (self.updates == 1) spawned = &probe(scene->create_object("New"), "new");
+  };
+  scene->load();
+  frames(1);
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_EQ(spawned->updates, 0);
+  frames(1);
+  EXPECT_EQ(spawned->updates, 1);
+}
+
+TEST_F(LifecycleTest, DestroyRunsDisableThenDestroyForTheWholeSubtree) {
+  GameObject& parent = scene->create_object("Parent");
+  GameObject& child = parent.create_child("Child");
+  probe(parent, "parent");
+  probe(child, "child");
+  scene->load();
+  journal.clear();
+  scene->destroy(parent);
+  scene->destroy(parent);  // twice is once
+  frames(1);
+  EXPECT_EQ(journal, (Journal{"parent.start", "child.start", "parent.disable", "child.disable",
+                              "parent.destroy", "child.destroy"}));
+  EXPECT_EQ(scene->find("Parent"), nullptr);
+}
+
+TEST_F(LifecycleTest, HandlesReadEmptyAfterDestruction) {
+  GameObject& o = scene->create_object("O");
+  Handle<GameObject> h(o);
+  Handle<Probe> hp(probe(o, "p"));
+  Handle<GameObject> copy = h;
+  scene->destroy_immediate(o);
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(copy);
+  EXPECT_FALSE(hp);
+  EXPECT_TRUE(h == nullptr);
+}
+
+TEST_F(LifecycleTest, ChildLookupByPathTagsAndLayers) {
+  GameObject& ui = scene->create_object("UI");
+  GameObject& head = ui.create_child("Head");
+  GameObject& btn = head.create_child("BtnStart");
+  btn.set_active(false);
+  GameObject& other = head.create_child("BtnStart");  // first match wins
+  btn.set_tag("VideoRecordBtn");
+  other.set_layer(12);
+  EXPECT_EQ(ui.find("Head/BtnStart"), &btn) << "inactive children are found by path";
+  EXPECT_EQ(scene->find("UI/Head/BtnStart"), &btn);
+  EXPECT_EQ(ui.find("Head/Missing"), nullptr);
+  EXPECT_EQ(ui.find(""), &ui);
+  EXPECT_EQ(other.layer(), 12);
+  EXPECT_TRUE(btn.compare_tag("VideoRecordBtn"));
+  // Tag search skips inactive objects.
+  EXPECT_TRUE(scene->find_with_tag("VideoRecordBtn").empty());
+  btn.set_active(true);
+  EXPECT_EQ(scene->find_with_tag("VideoRecordBtn").size(), 1u);
+}
+
+TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisablesAndKeepsWorldPosition) {
+  GameObject& shelf = scene->create_object("Shelf");
+  shelf.transform().set_position({10, 0, 0});
+  shelf.set_active(false);
+  GameObject& item = scene->create_object("Item");
+  item.transform().set_position({3, 1, 2});
+  probe(item, "item");
+  scene->load();
+  item.set_parent(&shelf);
+  EXPECT_EQ(journal.back(), "item.disable");
+  EXPECT_NEAR(item.transform().position().x, 3, 1e-5);
+  EXPECT_NEAR(item.transform().local_position().x, -7, 1e-5);
+  item.set_parent(nullptr, /*keep_world=*/false);
+  EXPECT_EQ(journal.back(), "item.enable");
+  EXPECT_NEAR(item.transform().position().x, -7, 1e-5);
+}
+
+TEST_F(LifecycleTest, TemplatesStayOutOfTheSceneAndCopiesAreNamedClone) {
+  GameObject& tpl = scene->create_template("MapItem1");
+  tpl.create_child("Mesh");
+  probe(tpl, "tpl");
+  scene->load();
+  frames(1);
+  EXPECT_TRUE(journal.empty()) << "a template never runs hooks";
+  EXPECT_EQ(scene->find_template("MapItem1"), &tpl);
+
+  GameObject& copy = scene->instantiate(tpl);
+  EXPECT_EQ(copy.name(), "MapItem1(Clone)");
+  EXPECT_NE(copy.find("Mesh"), nullptr);
+  EXPECT_EQ(copy.find("Mesh")->name(), "Mesh");
+  EXPECT_EQ(journal, (Journal{"tpl.create", "tpl.enable"}));
+  EXPECT_NE(copy.get_component<Probe>(), tpl.get_component<Probe>());
+}
+
+}  // namespace
+}  // namespace engine
