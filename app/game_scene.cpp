@@ -1,0 +1,17 @@
+#include "app/game_scene.h"
+
+#include "engine/core/scene.h"
+#include "play/game_controller.h"
+#include "rewards/plan_manager.h"
+#include "rewards/tolvani_ads_manager.h"
+
+namespace pondrix::app {
+
+void build_game_scene(engine::Scene& scene) {
+  scene.create_object("TolvaniAdsManager").add_component<TolvaniAdsManager>();
+  engine::GameObject& game = scene.create_object("GameController");
+  game.add_component<GameController>();
+  scene.create_object("PlanManager").add_component<PlanManager>();
+}
+
+}  // namespace pondrix::app

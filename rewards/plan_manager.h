@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace pondrix {
+
+// The reward-panel manager. So far: the full-screen capture kept for the share panel.
+class PlanManager : public engine::Component {
+ public:
+  [[nodiscard]] static PlanManager* Instance() { return instance; }
+
+  // Takes a screenshot at the end of the current frame and keeps it.
+  void SetCapture();
+  [[nodiscard]] int captures_taken() const { return captures_taken_; }
+
+  [[nodiscard]] const char* type_name() const override { return "PlanManager"; }
+
+ protected:
+  void on_create() override;
+  void on_destroy() override;
+
+ private:
+  static inline PlanManager* instance = nullptr;
+  int captures_taken_ = 0;
+};
+
+}  // namespace pondrix
