@@ -1,5 +1,7 @@
 #include "map/level_message.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <utility>
 
 namespace pondrix {
@@ -14,16 +16,26 @@ void note(std::string* error, const std::string& reason) {
   if (error && error->empty()) *error = reason;
 }
 
+// A float written with the fewest digits that read back as the same float (0.55, not
+// 0.550000011920929), so assets stay short and hand edits stay readable.
+Json number(float value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
+  if (ec != std::errc()) return static_cast<double>(value);
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
 Json vec3_json(const glm::vec3& v) {
-  return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+  return Json{{"x", number(v.x)}, {"y", number(v.y)}, {"z", number(v.z)}};
 }
 
 Json quat_json(const glm::quat& q) {
-  return Json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}};
+  return Json{{"x", number(q.x)}, {"y", number(q.y)}, {"z", number(q.z)}, {"w", number(q.w)}};
 }
 
 Json color_json(const glm::vec4& c) {
-  return Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
+  return Json{{"r", number(c.r)}, {"g", number(c.g)}, {"b", number(c.b)}, {"a", number(c.a)}};
 }
 
 // Reads named float components of a nested object with the same keep-absent rule.
@@ -81,7 +93,7 @@ void to_json(Json& out, const level_item_message& item) {
 
 void to_json(Json& out, const LevelMessage& level) {
   out = Json::object();
-  out["camera_size"] = level.camera_size;
+  out["camera_size"] = number(level.camera_size);
   out["player_color"] = color_json(level.player_color);
   Json root;
   to_json(root, level.root);

@@ -1,0 +1,169 @@
+#include "map/level_validation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+#include "framework/step_table.h"
+#include "map/board_grid.h"
+#include "map/template_names.h"
+
+namespace pondrix {
+
+namespace {
+
+LevelReport failed(std::string problem) {
+  LevelReport report;
+  report.problem = std::move(problem);
+  return report;
+}
+
+}  // namespace
+
+LevelReport check_level(const LevelMessage& level, int budget, const SolveOptions& options) {
+  for (std::size_t i = 0; i < level.message.size(); ++i) {
+    if (!is_known_template_name(level.message[i].item_name)) {
+      return failed("item " + std::to_string(i) + " names no template: \"" +
+                    level.message[i].item_name + "\"");
+    }
+  }
+  std::string reason;
+  const auto board = BoardGrid::build(level, &reason);
+  if (!board) return failed(reason);
+
+  LevelReport report;
+  report.budget = budget;
+  report.tiles = static_cast<int>(board->tiles().size());
+  SolveOptions limited = options;
+  if (budget >= 0) limited.max_moves = budget;
+  const SolveResult solved = solve_board(*board, limited);
+  report.states = solved.states;
+  switch (solved.status) {
+    case SolveStatus::solved:
+      report.ok = true;
+      report.fewest = static_cast<int>(solved.moves.size());
+      report.moves = solved.moves;
+      break;
+    case SolveStatus::unreachable: {
+      const Cell c = board->tiles()[static_cast<std::size_t>(solved.unreachable.front())];
+      report.problem = std::to_string(solved.unreachable.size()) +
+                       " tile(s) can never be painted, the first at (" + std::to_string(c.x) +
+                       ", " + std::to_string(c.z) + ")";
+      break;
+    }
+    case SolveStatus::unsolvable:
+      report.problem = "no sequence of moves paints every tile";
+      break;
+    case SolveStatus::over_limit:
+      report.problem = "needs more than its budget of " + std::to_string(budget) + " moves";
+      break;
+    case SolveStatus::too_large:
+      report.problem = "the search gave up after " + std::to_string(solved.states) + " states";
+      break;
+  }
+  return report;
+}
+
+LevelReport check_level_text(std::string_view text, int budget, const SolveOptions& options) {
+  std::string reason;
+  const auto level = parse_level_message(text, &reason);
+  if (!level) return failed("not a level record: " + reason);
+  return check_level(*level, budget, options);
+}
+
+bool read_text_file(const std::filesystem::path& file, std::string& text, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    if (error) *error = file.string() + ": no such file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (!in && !in.eof()) {
+    if (error) *error = file.string() + ": cannot be read";
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+LevelReport check_level_file(const std::filesystem::path& file, int budget,
+                             const SolveOptions& options) {
+  std::string text;
+  std::string reason;
+  LevelReport report = read_text_file(file, text, &reason) ? check_level_text(text, budget, options)
+                                                           : failed(reason);
+  report.name = file.filename().string();
+  if (const int n = level_number_of(report.name); n >= 0) report.name = "Level" + std::to_string(n);
+  if (report.budget < 0) report.budget = budget;
+  return report;
+}
+
+int level_number_of(std::string_view file_name) {
+  constexpr std::string_view prefix = "Level";
+  constexpr std::string_view suffix = ".json";
+  if (file_name.size() <= prefix.size() + suffix.size() || !file_name.starts_with(prefix) ||
+      !file_name.ends_with(suffix)) {
+    return -1;
+  }
+  const std::string_view digits =
+      file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+  if (digits.size() > 1 && digits.front() == '0') return -1;
+  int n = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size() || n < 0) return -1;
+  return n;
+}
+
+std::vector<LevelReport> check_level_directory(const std::filesystem::path& folder,
+                                               const SolveOptions& options) {
+  std::vector<LevelReport> reports;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    LevelReport report = failed(folder.string() + ": no such folder");
+    report.name = folder.string();
+    reports.push_back(std::move(report));
+    return reports;
+  }
+  std::map<int, std::filesystem::path> numbered;
+  std::vector<std::string> strays;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string name = entry.path().filename().string();
+    const int n = level_number_of(name);
+    if (n < 0) {
+      strays.push_back(name);
+    } else {
+      numbered.emplace(n, entry.path());
+    }
+  }
+  std::sort(strays.begin(), strays.end());
+  if (numbered.empty() && strays.empty()) {
+    LevelReport report = failed(folder.string() + ": no level files");
+    report.name = folder.string();
+    reports.push_back(std::move(report));
+    return reports;
+  }
+  int expected = 0;
+  for (const auto& [n, path] : numbered) {
+    for (; expected < n; ++expected) {
+      LevelReport gap = failed("missing: levels are numbered from Level0 without gaps");
+      gap.name = "Level" + std::to_string(expected);
+      reports.push_back(std::move(gap));
+    }
+    reports.push_back(check_level_file(path, step_budget(n), options));
+    expected = n + 1;
+  }
+  for (const auto& name : strays) {
+    LevelReport stray = failed("not named LevelN.json, so the game never loads it");
+    stray.name = name;
+    reports.push_back(std::move(stray));
+  }
+  return reports;
+}
+
+}  // namespace pondrix

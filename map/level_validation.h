@@ -1,0 +1,52 @@
+#pragma once
+
+// Checks of level assets shared by the level toolkit and the tests: a level is valid when it
+// parses, every item names a known template, it has a slideway tile, every tile can be painted
+// and the fewest moves fit its budget.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map/level_message.h"
+#include "map/level_solver.h"
+
+namespace pondrix {
+
+struct LevelReport {
+  std::string name;  // asset name (Level17) or the file name
+  bool ok = false;
+  std::string problem;  // why not, when not ok
+  int budget = -1;      // −1 when the level has none (a file outside the numbering)
+  int fewest = -1;      // fewest moves, when solved
+  int tiles = 0;
+  std::vector<Direction> moves;
+  std::size_t states = 0;
+};
+
+// `budget` −1 checks solvability only.
+[[nodiscard]] LevelReport check_level(const LevelMessage& level, int budget,
+                                      const SolveOptions& options = {});
+[[nodiscard]] LevelReport check_level_text(std::string_view text, int budget,
+                                           const SolveOptions& options = {});
+// Reads and checks one file; a missing or unreadable file is a failed report naming it.
+[[nodiscard]] LevelReport check_level_file(const std::filesystem::path& file, int budget,
+                                           const SolveOptions& options = {});
+
+// The level number of an asset file name "LevelN.json" (N decimal, no sign or leading zeros),
+// or −1.
+[[nodiscard]] int level_number_of(std::string_view file_name);
+
+// Every "*.json" file of a level folder, in level order, each against the budget of its number.
+// The assets must be Level0 .. Level(N−1) without gaps: a gap, a stray name or a missing or
+// empty folder is reported as a failed entry of its own.
+[[nodiscard]] std::vector<LevelReport> check_level_directory(const std::filesystem::path& folder,
+                                                             const SolveOptions& options = {});
+
+// Reads a whole file; false and a reason naming it when it cannot be read.
+[[nodiscard]] bool read_text_file(const std::filesystem::path& file, std::string& text,
+                                  std::string* error);
+
+}  // namespace pondrix
