@@ -30,7 +30,6 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-  in_destructor_ = true;
   // Live objects leave with their disable and destroy hooks, last root first.
   while (!roots_.empty()) destroy_now(*roots_.back());
   stores_.clear();

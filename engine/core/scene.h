@@ -134,7 +134,6 @@ class Scene {
   Time time_;
   double accumulator_ = 0;
   bool loaded_ = false;
-  bool in_destructor_ = false;
   std::vector<std::unique_ptr<SceneService>> services_;
   std::unordered_map<std::type_index, SceneService*> service_index_;
   std::vector<Component*> live_;
