@@ -26,9 +26,6 @@ using namespace pondrix;
 
 namespace {
 
-// Seed of the shipped levels: generate-all with it rewrites them byte for byte.
-constexpr std::uint64_t kShippedSeed = 20240601;
-
 constexpr const char* kUsage =
     "usage: pondrix-levels [--assets DIR] COMMAND ...\n"
     "  solve FILE|INDEX                  fewest moves that paint every tile\n"
@@ -113,7 +110,8 @@ int run_solve(const Args& args) {
   const Target target = target_of(args, args.words[1]);
   const LevelReport report = check_level_file(target.file, -1);
   if (!report.ok) return fail(target.file.string() + ": " + report.problem);
-  std::cout << move_list(report.moves) << "\n" << report.fewest << " moves";
+  std::cout << move_list(report.moves) << "\n"
+            << report.fewest << (report.fewest == 1 ? " move" : " moves");
   if (target.budget >= 0) std::cout << " (budget " << target.budget << ")";
   std::cout << "\n";
   if (target.budget >= 0 && report.fewest > target.budget) {
@@ -126,6 +124,8 @@ int run_solve(const Args& args) {
 int run_validate(const Args& args) {
   if (args.words.size() > 2) return fail("validate takes at most one DIR\n" + std::string(kUsage));
   const fs::path folder = args.words.size() == 2 ? fs::path(args.words[1]) : level_folder(args);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return fail(folder.string() + ": no such folder");
   const auto reports = check_level_directory(folder);
   int valid = 0;
   for (const auto& r : reports) {
@@ -196,7 +196,7 @@ int run_generate(const Args& args) {
 
 int run_generate_all(const Args& args) {
   if (args.words.size() != 1) return fail("generate-all takes no operands\n" + std::string(kUsage));
-  std::uint64_t seed = kShippedSeed;
+  std::uint64_t seed = kShippedLevelSeed;
   if (args.seed) {
     const auto s = number(*args.seed);
     if (!s || *s < 0) return fail("--seed must be a non-negative integer");
