@@ -15,6 +15,10 @@
 
 namespace pondrix {
 
+// Seed of the shipped levels: regenerating Level0 .. Level194 with it and the step table's budgets
+// rewrites them byte for byte.
+inline constexpr std::uint64_t kShippedLevelSeed = 20240601;
+
 struct GeneratedLevel {
   LevelMessage level;
   int fewest_moves = 0;
