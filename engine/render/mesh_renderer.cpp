@@ -1,0 +1,56 @@
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Cloneable<MeshRenderer>(other),
+      cast_shadows(other.cast_shadows),
+      sorting_order(other.sorting_order),
+      materials_(other.materials_),
+      owned_(other.materials_.size(), false) {}
+
+void MeshRenderer::set_shared_materials(std::vector<MaterialPtr> materials) {
+  materials_ = std::move(materials);
+  owned_.assign(materials_.size(), false);
+}
+
+MaterialPtr MeshRenderer::shared_material() const {
+  return materials_.empty() ? nullptr : materials_.front();
+}
+
+void MeshRenderer::set_shared_material(MaterialPtr material) {
+  if (materials_.empty()) {
+    materials_.push_back(std::move(material));
+    owned_.push_back(false);
+    return;
+  }
+  materials_.front() = std::move(material);
+  owned_.front() = false;
+}
+
+MaterialPtr MeshRenderer::own(std::size_t index) {
+  MaterialPtr& slot = materials_[index];
+  if (!owned_[index] && slot) {
+    auto copy = std::make_shared<Material>(*slot);
+    copy->name = slot->name + " (Instance)";
+    slot = std::move(copy);
+  }
+  owned_[index] = true;
+  return slot;
+}
+
+MaterialPtr MeshRenderer::material() {
+  return materials_.empty() ? nullptr : own(0);
+}
+
+std::vector<MaterialPtr> MeshRenderer::materials() {
+  for (std::size_t i = 0; i < materials_.size(); ++i) own(i);
+  return materials_;
+}
+
+void MeshRenderer::set_materials(std::vector<MaterialPtr> materials) {
+  materials_ = std::move(materials);
+  owned_.assign(materials_.size(), true);
+}
+
+}  // namespace engine

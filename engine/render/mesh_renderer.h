@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+// Draws the MeshFilter's mesh of its object with a list of materials (material i draws sub-mesh
+// i). Materials are shared by default; material()/materials() give this renderer its own copies
+// the first time they are called, so colouring one tile leaves its neighbours alone.
+class MeshRenderer : public Cloneable<MeshRenderer> {
+ public:
+  MeshRenderer() = default;
+  // A copy points at the same materials, its own copies included: it makes copies of its own
+  // when material() is first called on it.
+  MeshRenderer(const MeshRenderer& other);
+
+  // A blob shadow is drawn under renderers that cast one.
+  bool cast_shadows = false;
+  // Within a render queue, lower orders draw first.
+  int sorting_order = 0;
+
+  [[nodiscard]] const std::vector<MaterialPtr>& shared_materials() const { return materials_; }
+  void set_shared_materials(std::vector<MaterialPtr> materials);
+  // The first material, shared with whoever else uses it (null when there is none).
+  [[nodiscard]] MaterialPtr shared_material() const;
+  void set_shared_material(MaterialPtr material);
+
+  // The first material as this renderer's own copy (made on first call; null when there is none).
+  MaterialPtr material();
+  // Every material as this renderer's own copy.
+  std::vector<MaterialPtr> materials();
+  // Takes these as this renderer's own: material() will not copy them again.
+  void set_materials(std::vector<MaterialPtr> materials);
+
+  [[nodiscard]] const char* type_name() const override { return "MeshRenderer"; }
+
+ private:
+  MaterialPtr own(std::size_t index);
+
+  std::vector<MaterialPtr> materials_;
+  std::vector<bool> owned_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshFilter;
+class MeshRenderer;
+
+// Draws a scene's render model. A window backend installs one through RenderWorld; a headless
+// run installs none and nothing is drawn.
+class SceneRenderer {
+ public:
+  virtual ~SceneRenderer() = default;
+  // Called in the render phase of the frame. Must not change the scene.
+  virtual void render(Scene& scene) = 0;
+};
+
+// One thing to draw: a live renderer with its mesh and its object's world matrix.
+struct RenderItem {
+  const MeshRenderer* renderer = nullptr;
+  const MeshFilter* filter = nullptr;
+  Mat4 world{1};
+};
+
+// The scene's render phase. The renderer is not owned: whoever installs it (the backend) removes
+// it before it goes away.
+class RenderWorld : public SceneService {
+ public:
+  using SceneService::SceneService;
+
+  void set_renderer(SceneRenderer* renderer) { renderer_ = renderer; }
+  [[nodiscard]] SceneRenderer* renderer() const { return renderer_; }
+
+  void render() override;
+
+ private:
+  SceneRenderer* renderer_ = nullptr;
+};
+
+// Every component of type T that is active and enabled in the live scene, in scene order.
+template <typename T>
+void collect_live(const Scene& scene, std::vector<T*>& out) {
+  std::vector<T*> found;
+  for (const auto& root : scene.roots()) {
+    found.clear();
+    root->get_components_in_children(found);
+    for (T* c : found) {
+      if (c->is_active_and_enabled()) out.push_back(c);
+    }
+  }
+}
+
+// Renderers that have a mesh to draw, with their world matrices.
+void collect_render_items(const Scene& scene, std::vector<RenderItem>& out);
+
+}  // namespace engine
