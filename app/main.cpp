@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   if (options.headless) return run_headless(options);
-  std::fputs(
-      "pondrix: no window backend is built yet; run with --headless (see --help)\n", stderr);
+  std::fputs("pondrix: no window backend is built yet; run with --headless (see --help)\n", stderr);
   return 2;
 }

@@ -17,8 +17,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -41,9 +45,9 @@ void BM_Send(benchmark::State& state) {
   const long allocations = g_allocations.load() - before;
   state.counters["allocs_per_send"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["ns_per_handler"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * handlers,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_handler"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * handlers,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   EventController::Clear();
 }
 BENCHMARK(BM_Send)->Arg(1)->Arg(10)->Arg(100);

@@ -16,7 +16,8 @@ class BasicEventHandler {
  public:
   BasicEventHandler() = default;
   template <typename F>
-  explicit BasicEventHandler(F fn) : fn_(std::make_shared<const std::function<void(Arg)>>(std::move(fn))) {}
+  explicit BasicEventHandler(F fn)
+      : fn_(std::make_shared<const std::function<void(Arg)>>(std::move(fn))) {}
 
   void operator()(Arg arg) const { (*fn_)(arg); }
   [[nodiscard]] explicit operator bool() const { return fn_ != nullptr; }

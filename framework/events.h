@@ -81,7 +81,9 @@ struct EventEnumId<Audio_Event> {
 };
 
 template <typename E>
-concept EventEnum = requires { EventEnumId<E>::value; };
+concept EventEnum = requires {
+  EventEnumId<E>::value;
+};
 
 // One value of one event enumeration. Equal numbers of different enumerations are different keys:
 // Game_State::Game_Over and Game_Event::Firework never meet.
@@ -99,8 +101,7 @@ struct EventKey {
 
 struct EventKeyHash {
   std::size_t operator()(const EventKey& k) const noexcept {
-    return (static_cast<std::size_t>(k.enumeration) << 32) ^
-           static_cast<std::uint32_t>(k.value);
+    return (static_cast<std::size_t>(k.enumeration) << 32) ^ static_cast<std::uint32_t>(k.value);
   }
 };
 

@@ -76,7 +76,9 @@ void GameController::enter_main_call() {
   ADController::get_more_ad(ADController::game_end);
 }
 
-void GameController::in_game_call() { start_routine(screenshot_routine()); }
+void GameController::in_game_call() {
+  start_routine(screenshot_routine());
+}
 
 void GameController::active_slideway() {
   ++active_slideway_count;

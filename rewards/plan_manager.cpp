@@ -10,12 +10,16 @@ engine::Routine capture_at_end_of_frame(int* taken) {
 
 }  // namespace
 
-void PlanManager::on_create() { instance = this; }
+void PlanManager::on_create() {
+  instance = this;
+}
 
 void PlanManager::on_destroy() {
   if (instance == this) instance = nullptr;
 }
 
-void PlanManager::SetCapture() { start_routine(capture_at_end_of_frame(&captures_taken_)); }
+void PlanManager::SetCapture() {
+  start_routine(capture_at_end_of_frame(&captures_taken_));
+}
 
 }  // namespace pondrix

@@ -9,11 +9,19 @@ namespace engine {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-Component::~Component() { stop_tasks(/*include_invokes=*/true); }
+Component::~Component() {
+  stop_tasks(/*include_invokes=*/true);
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-const Time& Component::time() const { return owner_->scene().time(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Scene& Component::scene() const {
+  return owner_->scene();
+}
+const Time& Component::time() const {
+  return owner_->scene().time();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled == enabled_) return;

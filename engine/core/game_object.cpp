@@ -49,9 +49,11 @@ void GameObject::set_active(bool active) {
 }
 
 std::unique_ptr<GameObject> GameObject::detach_from_parent() {
-  auto& siblings = parent_ ? parent_->children_ : (is_store_root_ ? scene_->stores_ : scene_->roots_);
-  const auto it = std::find_if(siblings.begin(), siblings.end(),
-                               [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
+  auto& siblings =
+      parent_ ? parent_->children_ : (is_store_root_ ? scene_->stores_ : scene_->roots_);
+  const auto it =
+      std::find_if(siblings.begin(), siblings.end(),
+                   [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
   if (it == siblings.end()) return nullptr;
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
@@ -109,7 +111,9 @@ void GameObject::set_sibling_index(std::size_t index) {
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-void GameObject::set_as_last_sibling() { set_sibling_index(static_cast<std::size_t>(-1)); }
+void GameObject::set_as_last_sibling() {
+  set_sibling_index(static_cast<std::size_t>(-1));
+}
 
 GameObject* GameObject::find(std::string_view path) const {
   const GameObject* at = this;

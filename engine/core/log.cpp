@@ -61,16 +61,26 @@ void Log::remove_sink(int id) {
   std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void Log::set_echo(bool echo) { state().echo = echo; }
+void Log::set_echo(bool echo) {
+  state().echo = echo;
+}
 
-void log(std::string_view line) { Log::write(LogLevel::info, line); }
-void log_warning(std::string_view line) { Log::write(LogLevel::warning, line); }
-void log_error(std::string_view line) { Log::write(LogLevel::error, line); }
+void log(std::string_view line) {
+  Log::write(LogLevel::info, line);
+}
+void log_warning(std::string_view line) {
+  Log::write(LogLevel::warning, line);
+}
+void log_error(std::string_view line) {
+  Log::write(LogLevel::error, line);
+}
 
 LogCapture::LogCapture()
     : id_(Log::add_sink([this](LogLevel, std::string_view line) { lines_.emplace_back(line); })) {}
 
-LogCapture::~LogCapture() { Log::remove_sink(id_); }
+LogCapture::~LogCapture() {
+  Log::remove_sink(id_);
+}
 
 bool LogCapture::contains(std::string_view part) const {
   for (const auto& l : lines_) {

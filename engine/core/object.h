@@ -36,8 +36,8 @@ class Handle {
   Handle(T* object) : control_(object ? object->control() : nullptr) {}  // NOLINT
   Handle(T& object) : control_(object.control()) {}                      // NOLINT
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(other.get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+      : Handle(other.get()) {}  // NOLINT
 
   [[nodiscard]] T* get() const {
     return control_ && control_->target ? static_cast<T*>(control_->target) : nullptr;

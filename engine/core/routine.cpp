@@ -51,7 +51,9 @@ void WaitAwaiter::await_suspend(Routine::handle_type h) const {
   task->scheduler->enqueue(kind, seconds, task, h);
 }
 
-RoutineTask::~RoutineTask() { destroy_frames(); }
+RoutineTask::~RoutineTask() {
+  destroy_frames();
+}
 
 void RoutineTask::destroy_frames() {
   // Destroying the root destroys the nested routines it holds as temporaries.
@@ -63,7 +65,8 @@ void RoutineTask::destroy_frames() {
 
 Scheduler::~Scheduler() {
   // Frames may hold handles and routines of other tasks; drop every wait first.
-  for (auto* list : {&physics_, &next_frame_, &game_time_waits_, &real_time_waits_, &end_of_frame_}) {
+  for (auto* list :
+       {&physics_, &next_frame_, &game_time_waits_, &real_time_waits_, &end_of_frame_}) {
     std::vector<Waiter> taken = std::move(*list);
     for (Waiter& w : taken) w.task->cancelled = true;
   }
@@ -152,7 +155,9 @@ void Scheduler::resume_list(std::vector<Waiter>& list, const double* clock, bool
   }
 }
 
-void Scheduler::resume_physics_waiters() { resume_list(physics_, nullptr, false); }
+void Scheduler::resume_physics_waiters() {
+  resume_list(physics_, nullptr, false);
+}
 
 void Scheduler::resume_frame_waiters() {
   resume_list(next_frame_, nullptr, true);
@@ -160,7 +165,9 @@ void Scheduler::resume_frame_waiters() {
   resume_list(real_time_waits_, real_time_, true);
 }
 
-void Scheduler::resume_end_of_frame_waiters() { resume_list(end_of_frame_, nullptr, false); }
+void Scheduler::resume_end_of_frame_waiters() {
+  resume_list(end_of_frame_, nullptr, false);
+}
 
 std::size_t Scheduler::waiting() const {
   return physics_.size() + next_frame_.size() + game_time_waits_.size() + real_time_waits_.size() +

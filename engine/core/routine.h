@@ -85,9 +85,15 @@ struct WaitAwaiter {
 [[nodiscard]] inline WaitAwaiter wait_realtime(double seconds) {
   return {WaitKind::real_seconds, seconds};
 }
-[[nodiscard]] inline WaitAwaiter next_frame() { return {WaitKind::next_frame}; }
-[[nodiscard]] inline WaitAwaiter next_physics_step() { return {WaitKind::physics_step}; }
-[[nodiscard]] inline WaitAwaiter end_of_frame() { return {WaitKind::end_of_frame}; }
+[[nodiscard]] inline WaitAwaiter next_frame() {
+  return {WaitKind::next_frame};
+}
+[[nodiscard]] inline WaitAwaiter next_physics_step() {
+  return {WaitKind::physics_step};
+}
+[[nodiscard]] inline WaitAwaiter end_of_frame() {
+  return {WaitKind::end_of_frame};
+}
 
 // One started routine. Owned jointly by its component (to stop it) and the wait list it sits in.
 struct RoutineTask : std::enable_shared_from_this<RoutineTask> {

@@ -37,7 +37,9 @@ Scene::~Scene() {
   if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::current() { return g_current; }
+Scene* Scene::current() {
+  return g_current;
+}
 
 GameObject& Scene::create_object(std::string name, GameObject* parent) {
   auto made = std::make_unique<GameObject>(*this, std::move(name));
@@ -51,7 +53,9 @@ GameObject& Scene::create_template(std::string name) {
   return create_object(std::move(name), templates_);
 }
 
-GameObject* Scene::find_template(std::string_view name) const { return templates_->find(name); }
+GameObject* Scene::find_template(std::string_view name) const {
+  return templates_->find(name);
+}
 
 GameObject& Scene::create_store(std::string name) {
   auto store = std::make_unique<GameObject>(*this, std::move(name));
@@ -233,8 +237,12 @@ void Scene::destroy(Component& component) {
   destroy_components_.emplace_back(component);
 }
 
-void Scene::destroy_immediate(GameObject& object) { destroy_now(object); }
-void Scene::destroy_immediate(Component& component) { destroy_now(component); }
+void Scene::destroy_immediate(GameObject& object) {
+  destroy_now(object);
+}
+void Scene::destroy_immediate(Component& component) {
+  destroy_now(component);
+}
 
 void Scene::destroy_now(GameObject& object) {
   const Handle<GameObject> self(object);
@@ -358,7 +366,8 @@ void Scene::run_frame(double real_seconds) {
     accumulator_ -= Time::fixed_delta_time;
     ++steps;
   }
-  if (steps == Time::max_physics_steps) accumulator_ = std::min<double>(accumulator_, Time::fixed_delta_time);
+  if (steps == Time::max_physics_steps)
+    accumulator_ = std::min<double>(accumulator_, Time::fixed_delta_time);
   time_.physics_steps_this_frame = steps;
 
   // 2. First-frame hooks.

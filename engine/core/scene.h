@@ -148,6 +148,8 @@ class Scene {
 };
 
 // Shorthands for component code.
-inline void destroy(GameObject& object) { object.scene().destroy(object); }
+inline void destroy(GameObject& object) {
+  object.scene().destroy(object);
+}
 
 }  // namespace engine

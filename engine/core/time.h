@@ -13,10 +13,10 @@ struct Time {
   // Physics steps one frame may run; the remainder of a longer frame is dropped.
   static constexpr int max_physics_steps = 17;
 
-  double time = 0;           // game seconds since load, advanced at the start of each frame
-  double fixed_time = 0;     // game seconds of the physics steps run so far
-  double realtime = 0;       // real seconds since load
-  float delta_time = 0;      // game seconds of this frame
+  double time = 0;        // game seconds since load, advanced at the start of each frame
+  double fixed_time = 0;  // game seconds of the physics steps run so far
+  double realtime = 0;    // real seconds since load
+  float delta_time = 0;   // game seconds of this frame
   float unscaled_delta_time = 0;
   float time_scale = 1;
   std::int64_t frame_count = 0;

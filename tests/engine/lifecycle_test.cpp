@@ -58,8 +58,8 @@ TEST_F(LifecycleTest, LoadRunsAllCreatesThenAllEnablesInSceneOrder) {
   EXPECT_TRUE(journal.empty()) << "no hook runs before the scene loads";
 
   scene->load();
-  EXPECT_EQ(journal, (Journal{"a.create", "b.create", "c.create", "a.enable", "b.enable",
-                              "c.enable"}));
+  EXPECT_EQ(journal,
+            (Journal{"a.create", "b.create", "c.create", "a.enable", "b.enable", "c.enable"}));
   journal.clear();
   frames(1);
   EXPECT_EQ(journal, (Journal{"a.start", "b.start", "c.start"}));

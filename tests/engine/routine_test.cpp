@@ -55,8 +55,8 @@ TEST_F(RoutineTest, FrameOrderOfHooksAndWaits) {
   h.start_routine(note_after(&journal, next_frame(), "next-frame"));
   h.start_routine(note_after(&journal, end_of_frame(), "end-of-frame"));
   frames(1, 0.02);
-  EXPECT_EQ(journal, (Journal{"physics", "after-physics", "update", "next-frame", "late",
-                              "end-of-frame"}));
+  EXPECT_EQ(journal,
+            (Journal{"physics", "after-physics", "update", "next-frame", "late", "end-of-frame"}));
 }
 
 TEST_F(RoutineTest, RunsToFirstWaitAtOnceAndNextFrameMeansTheNextOne) {

@@ -37,7 +37,8 @@ class GameControllerTest : public testing_support::SceneFixture {
   testing_support::EventRecorder events;
 };
 
-TEST_F(GameControllerTest, FirstFrameBuildsTheBoardStartsMusicAndPlacesTheStartAdOneRealSecondLater) {
+TEST_F(GameControllerTest,
+       FirstFrameBuildsTheBoardStartsMusicAndPlacesTheStartAdOneRealSecondLater) {
   EXPECT_EQ(GameController::Instance(), flow);
   EXPECT_TRUE(events.sent.empty());
   frames(1);
