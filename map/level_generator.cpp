@@ -43,6 +43,7 @@ class Rng {
 struct Plan {
   int budget = 1;
   int lowest = 1;
+  double ratio = 0.9;  // fewest moves / budget aimed at
   int tiles = 4;
   int width = 3;  // inner block the walk may carve, without the surrounding wall
   int height = 4;
@@ -53,6 +54,8 @@ Plan plan_for(int index, int budget) {
   Plan plan;
   plan.budget = budget;
   plan.lowest = lowest_fewest_moves(budget);
+  // Early levels leave a few moves to spare; late ones ask for nearly the best route.
+  plan.ratio = 0.72 + 0.2 * t;
   // Later levels carry more track per move and a larger floor, so boards grow through the list
   // even where a budget is small.
   const double per_move = 1.9 + 1.5 * t;
@@ -237,10 +240,10 @@ struct Candidate {
   double score = 1e9;
 };
 
-// Lower is better: fewest moves near 90% of the budget, tile count near the plan.
+// Lower is better: fewest moves near the planned share of the budget, tile count near the plan.
 double score_of(const Plan& plan, int fewest, int tiles) {
   const double ratio = static_cast<double>(fewest) / plan.budget;
-  return 2.0 * std::abs(ratio - 0.9) +
+  return 2.0 * std::abs(ratio - plan.ratio) +
          std::abs(tiles - plan.tiles) / static_cast<double>(plan.tiles);
 }
 

@@ -33,12 +33,16 @@ struct Graph {
   // Per stop, (cost, class) by decreasing cost: cost = moves needed from the stop before the
   // class is painted, at least 1. The first unpainted entry bounds the moves still needed.
   std::vector<std::vector<std::pair<int, int>>> cover;
+  bool oversized = false;  // too many stops and classes for the bounds table: not searched
 };
+
+// Entries of the bounds table (stops × classes) at most; far beyond any real board.
+constexpr long long kMaxCoverEntries = 16'000'000;
 
 struct Search {
   const Graph& graph;
   std::vector<std::uint32_t> stop;
-  std::vector<std::uint16_t> g;
+  std::vector<std::uint32_t> g;
   std::vector<std::uint32_t> parent;
   std::vector<std::uint8_t> via;
   std::vector<std::uint64_t> bits;
@@ -167,6 +171,10 @@ Graph build_graph(const BoardGrid& board, std::vector<int>& unreachable) {
     }
   }
 
+  if (static_cast<long long>(graph.stops) * graph.classes > kMaxCoverEntries) {
+    graph.oversized = true;
+    return graph;
+  }
   // Moves between stops, then the moves needed from each stop to paint each class.
   graph.cover.resize(static_cast<std::size_t>(graph.stops));
   std::vector<int> dist(static_cast<std::size_t>(graph.stops));
@@ -221,6 +229,10 @@ SolveResult solve_board(const BoardGrid& board, const SolveOptions& options) {
     result.status = SolveStatus::unreachable;
     return result;
   }
+  if (graph.oversized) {
+    result.status = SolveStatus::too_large;
+    return result;
+  }
   const int words = graph.words;
   std::vector<std::uint64_t> full(static_cast<std::size_t>(words), 0);
   for (int c = 0; c < graph.classes; ++c) full[c >> 6] |= 1ULL << (c & 63);
@@ -248,8 +260,8 @@ SolveResult solve_board(const BoardGrid& board, const SolveOptions& options) {
   }
   // Buckets by moves-so-far + bound; within a bucket the newest node first, which goes deep and
   // meets complete states early.
-  std::vector<std::vector<std::pair<std::uint32_t, std::uint16_t>>> buckets;
-  const auto push = [&](int f, std::uint32_t node, std::uint16_t g) {
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> buckets;
+  const auto push = [&](int f, std::uint32_t node, std::uint32_t g) {
     if (static_cast<int>(buckets.size()) <= f) buckets.resize(static_cast<std::size_t>(f) + 1);
     buckets[f].emplace_back(node, g);
   };
@@ -289,14 +301,14 @@ SolveResult solve_board(const BoardGrid& board, const SolveOptions& options) {
         }
         const std::uint32_t child =
             search.find_or_add(static_cast<std::uint32_t>(to), scratch.data(), created);
-        if (!created && search.g[child] <= child_g) continue;
-        search.g[child] = static_cast<std::uint16_t>(child_g);
+        if (!created && static_cast<int>(search.g[child]) <= child_g) continue;
+        search.g[child] = static_cast<std::uint32_t>(child_g);
         search.parent[child] = node;
         search.via[child] = static_cast<std::uint8_t>(d);
         // Nothing left in the queue can finish in fewer than f moves, so a complete state at f
         // is a shortest solution.
         if (complete && child_f == f) return finish(child);
-        push(child_f, child, static_cast<std::uint16_t>(child_g));
+        push(child_f, child, static_cast<std::uint32_t>(child_g));
       }
     }
   }

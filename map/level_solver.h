@@ -22,7 +22,7 @@ enum class SolveStatus {
 
 struct SolveOptions {
   int max_moves = -1;                   // −1: no limit
-  std::size_t max_states = 30'000'000;  // distinct (position, painted) states kept at most
+  std::size_t max_states = 10'000'000;  // distinct (position, painted) states kept at most
 };
 
 struct SolveResult {
