@@ -1,8 +1,10 @@
 #include "rewards/ad_controller.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
+#include "rewards/tolvani_ads_manager.h"
 
 namespace pondrix {
 namespace {
@@ -21,8 +23,21 @@ void ADController::get_more_ad(int id) {
   engine::log("extra video requested for placement " + std::to_string(id));
 }
 
-const std::vector<int>& ADController::more_ad_requests() { return requests(); }
+void ADController::show_video(std::function<void()> callback, std::function<void()> failed) {
+  if (test_mode) {
+    if (callback) callback();
+    return;
+  }
+  TolvaniAdsManager::ShowVideo(std::move(callback), std::move(failed));
+}
 
-void ADController::reset_for_tests() { requests().clear(); }
+const std::vector<int>& ADController::more_ad_requests() {
+  return requests();
+}
+
+void ADController::reset_for_tests() {
+  requests().clear();
+  test_mode = false;
+}
 
 }  // namespace pondrix

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace pondrix {
 
 // The static ad and reward dispatcher. This holds what the flow needs of it so far: the extra-ad
-// placements at game start and end.
+// placements at game start and end, and the rewarded video every reward goes through.
 class ADController {
  public:
   // Placement ids of the extra, unrewarded videos (shared with PlanManager's remote caps).
   static constexpr int game_start = 1;
   static constexpr int game_end = 2;
 
+  // Developer switch: when true, show_video grants at once and shows no ad. Nothing sets it.
+  static inline bool test_mode = false;
+
   // Asks for the extra video of placement `id`, if the remote caps allow one.
   static void get_more_ad(int id);
+
+  // A rewarded video: `callback` runs when the Android side reports it completed, `failed` when
+  // it reports a failure or a cancel; either may be empty. A video that fails grants nothing.
+  static void show_video(std::function<void()> callback, std::function<void()> failed = {});
 
   // Placements asked for so far in this run, in order (read by tests and the debug log).
   [[nodiscard]] static const std::vector<int>& more_ad_requests();
