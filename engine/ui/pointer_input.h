@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+enum class PointerPhase { down, drag, up, click };
+
+// One pointer event in canvas units (origin bottom left, y up, against the main canvas). Mouse
+// and touch arrive as one stream; `pointer_id` tells fingers apart (the mouse is 0).
+struct PointerEvent {
+  PointerPhase phase = PointerPhase::down;
+  int pointer_id = 0;
+  Vec2 position{0, 0};
+  Vec2 delta{0, 0};           // since the previous event of this pointer
+  Vec2 press_position{0, 0};  // where this press began
+  // An up that ends a press without the player lifting (the window lost focus): never a click.
+  bool cancelled = false;
+};
+
+enum class Key { left, right, up, down, enter, escape, space, back };
+
+struct KeyEvent {
+  Key key = Key::left;
+  bool pressed = true;  // false: released
+};
+
+// This frame's input, for the interface and for game code. The backend clears it before it
+// delivers a frame's events, so everything here happened since the previous frame. It tracks
+// presses to turn moves into drags and releases into clicks, and remembers held keys.
+class PointerInput : public SceneService {
+ public:
+  using SceneService::SceneService;
+
+  // A release within this distance (canvas units) of its press is a click too.
+  static constexpr float kClickSlop = 24;
+
+  [[nodiscard]] const std::vector<PointerEvent>& events() const { return events_; }
+  [[nodiscard]] const std::vector<KeyEvent>& keys() const { return keys_; }
+  [[nodiscard]] bool key_held(Key key) const;
+  [[nodiscard]] bool key_pressed_this_frame(Key key) const;
+  [[nodiscard]] bool pointer_held(int pointer_id = 0) const;
+  [[nodiscard]] Vec2 pointer_position(int pointer_id = 0) const;
+
+  // Backend side.
+  void begin_frame();
+  void press(int pointer_id, const Vec2& position);
+  // Moves of a pointer that is not pressed are only remembered.
+  void move(int pointer_id, const Vec2& position);
+  void release(int pointer_id, const Vec2& position);
+  void key(Key key, bool pressed);
+  // Ends every press (cancelled ups, no clicks) and releases every held key.
+  void cancel_all();
+
+ private:
+  struct Pointer {
+    int id = 0;
+    bool held = false;
+    Vec2 position{0, 0};
+    Vec2 press_position{0, 0};
+    bool travelled = false;  // left the click slop since the press
+  };
+  Pointer& pointer(int id);
+
+  std::vector<PointerEvent> events_;
+  std::vector<KeyEvent> keys_;
+  std::vector<Pointer> pointers_;
+  std::vector<Key> held_keys_;
+};
+
+}  // namespace engine
