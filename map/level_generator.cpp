@@ -297,7 +297,10 @@ std::optional<GeneratedLevel> generate_level(int index, int budget, std::uint64_
       double total = 0;
       for (std::size_t i = 0; i < options.size(); ++i) {
         const auto& o = options[i];
-        double w = std::exp(-std::abs(o.fresh - want) / 1.5);
+        // A rational falloff rather than exp(): choices must not hang on a libm's last bit, or
+        // the shipped levels would not regenerate the same everywhere.
+        const double off = (o.fresh - want) / 1.5;
+        double w = 1.0 / (1.0 + off * off);
         if (o.fresh == 0) w *= 0.15;
         if (walk.moves() > 0 && o.direction == reverse(walk.last())) w *= 1.5;
         weight[i] = w + 1e-6;
