@@ -12,6 +12,9 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// Counting replacements of the global allocation functions. g++ sees the replaced operator new
+// inlined next to free() and warns of a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
