@@ -3,12 +3,13 @@
 namespace engine::json {
 
 std::optional<Json> parse(std::string_view text, std::string* error) {
-  Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) {
-    if (error) *error = "not valid JSON";
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    // The parser's own reason names the byte where reading stopped.
+    if (error) *error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }
-  return value;
 }
 
 std::string dump(const Json& value) {

@@ -4,9 +4,13 @@
 // the order a record declares its fields. Records write their own to_json/from_json with these
 // helpers; nlohmann's *_WITH_DEFAULT macros are not used because they reset absent fields.
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +24,22 @@ using Json = nlohmann::ordered_json;
 // Compact text, UTF-8 kept as is.
 [[nodiscard]] std::string dump(const Json& value);
 
+// Whether `value` is an integer that `T` holds exactly.
+template <typename T>
+[[nodiscard]] bool fits(const Json& value) {
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+  if (value.is_number_unsigned()) {
+    return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  }
+  if (!value.is_number_integer()) return false;
+  const std::int64_t v = value.get<std::int64_t>();
+  if constexpr (std::is_signed_v<T>) {
+    return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+  } else {
+    return v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max();
+  }
+}
+
 // Overwrite semantics: a key present with a value of a fitting type replaces `field`; an absent
 // key keeps it. A present key of the wrong type keeps the field too and returns false, so callers
 // can log bad content without losing what they already hold.
@@ -32,7 +52,8 @@ bool read_field(const Json& object, const char* key, T& field) {
     if constexpr (std::is_same_v<T, bool>) {
       if (!it->is_boolean()) return false;
     } else if constexpr (std::is_integral_v<T>) {
-      if (!it->is_number_integer() && !it->is_number_unsigned()) return false;
+      // A number that does not fit would otherwise wrap silently.
+      if (!fits<T>(*it)) return false;
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!it->is_number()) return false;
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -44,6 +65,30 @@ bool read_field(const Json& object, const char* key, T& field) {
   } catch (const nlohmann::json::exception&) {
     return false;
   }
+}
+
+// A list of integers, element by element: a present array replaces `field` with the elements that
+// are integers fitting `T`; an absent key keeps it. Returns false when the key is not an array
+// (field kept) or when some elements had to be dropped (the rest taken).
+template <typename T>
+bool read_int_list(const Json& object, const char* key, std::vector<T>& field) {
+  if (!object.is_object()) return false;
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array()) return false;
+  std::vector<T> values;
+  values.reserve(it->size());
+  bool all = true;
+  for (const Json& element : *it) {
+    if (fits<T>(element)) {
+      values.push_back(static_cast<T>(element.is_number_unsigned() ? element.get<std::uint64_t>()
+                                                                   : element.get<std::int64_t>()));
+    } else {
+      all = false;
+    }
+  }
+  field = std::move(values);
+  return all;
 }
 
 }  // namespace engine::json

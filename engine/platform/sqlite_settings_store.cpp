@@ -1,0 +1,457 @@
+#include "engine/platform/sqlite_settings_store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace engine::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Values = std::map<std::string, SettingsValue, std::less<>>;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM settings";
+
+// What an attempt to open the file found.
+enum class Outcome {
+  ok,
+  bad_file,      // not a database, damaged, or a database that is not ours
+  cannot_write,  // the file or its folder refuses writes (or cannot be opened at all)
+};
+
+struct Attempt {
+  Outcome outcome = Outcome::ok;
+  std::string reason;
+};
+
+std::string describe(sqlite3* db, int rc) {
+  std::string text = sqlite3_errstr(rc);
+  if (db) {
+    const std::string detail = sqlite3_errmsg(db);
+    if (!detail.empty() && detail != text) text += ": " + detail;
+  }
+  return text;
+}
+
+Outcome classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // e.g. a "settings" table of another shape
+      return Outcome::bad_file;
+    default:
+      return Outcome::cannot_write;
+  }
+}
+
+Attempt failed(sqlite3* db, int rc) {
+  return {classify(rc), describe(db, rc)};
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  [[nodiscard]] int prepared() const { return rc_; }
+  [[nodiscard]] sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+// Runs a statement that returns no rows worth keeping.
+int exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Runs a pragma and gives its first column of the first row.
+int pragma_text(sqlite3* db, const char* sql, std::string& out) {
+  Statement s(db, sql);
+  if (s.prepared() != SQLITE_OK) return s.prepared();
+  const int rc = sqlite3_step(s.get());
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s.get(), 0);
+    out = text ? reinterpret_cast<const char*>(text) : "";
+    return SQLITE_OK;
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads every row into `out`, keeping the rows read before an error.
+Attempt load_rows(sqlite3* db, Values& out, const fs::path& file) {
+  Statement s(db, "SELECT key, value FROM settings");
+  if (s.prepared() != SQLITE_OK) return failed(db, s.prepared());
+  for (;;) {
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) return failed(db, rc);
+    const unsigned char* key_text = sqlite3_column_text(s.get(), 0);
+    if (!key_text) continue;
+    std::string key(reinterpret_cast<const char*>(key_text),
+                    static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)));
+    switch (sqlite3_column_type(s.get(), 1)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(s.get(), 1);
+        if (v < INT_MIN || v > INT_MAX) {
+          log_warning("settings store: " + file.string() + ": \"" + key +
+                      "\" holds an integer outside 32 bits; ignored");
+          break;
+        }
+        out[std::move(key)] = static_cast<int>(v);
+        break;
+      }
+      case SQLITE_FLOAT:
+        out[std::move(key)] = static_cast<float>(sqlite3_column_double(s.get(), 1));
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const void* blob = sqlite3_column_blob(s.get(), 1);
+        const int n = sqlite3_column_bytes(s.get(), 1);
+        out[std::move(key)] =
+            std::string(blob ? static_cast<const char*>(blob) : "", static_cast<std::size_t>(n));
+        break;
+      }
+      default:
+        break;  // NULL: nothing stored under the key
+    }
+  }
+}
+
+// Opens `file` for writing. Reads first and changes nothing until the file has proved to be a
+// sound store of ours (or a new one), so that a file set aside is exactly as it was found; then
+// WAL, synchronous=FULL and the table.
+Attempt open_writable(const fs::path& file, sqlite3*& db, Values& out) {
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return failed(db, rc);
+  sqlite3_extended_result_codes(db, 1);
+  // Another instance of the game may hold the file for a moment.
+  sqlite3_busy_timeout(db, 2000);
+  std::string foreign;
+  if ((rc = pragma_text(db,
+                        "SELECT count(*) FROM sqlite_schema WHERE name <> 'settings' AND name "
+                        "NOT LIKE 'sqlite_autoindex_settings%'",
+                        foreign)) != SQLITE_OK) {
+    return failed(db, rc);
+  }
+  if (foreign != "0") return {Outcome::bad_file, "it holds tables of another program"};
+  std::string ours;
+  if ((rc = pragma_text(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'", ours)) !=
+      SQLITE_OK) {
+    return failed(db, rc);
+  }
+  // Rows before the check, so that a damaged file still gives up what it can.
+  if (ours != "0") {
+    if (Attempt a = load_rows(db, out, file); a.outcome != Outcome::ok) return a;
+  }
+  std::string check;
+  if ((rc = pragma_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return failed(db, rc);
+  if (check != "ok") return {Outcome::bad_file, "integrity check: " + check};
+  std::string mode;
+  if ((rc = pragma_text(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failed(db, rc);
+  if (mode != "wal")
+    return {Outcome::cannot_write, "the WAL journal is not available (" + mode + ")"};
+  if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(db, rc);
+  if ((rc = exec(db, kCreateTable)) != SQLITE_OK) return failed(db, rc);
+  return {};
+}
+
+std::string percent_encoded(const std::string& path) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Opens `file` for reading only. A WAL database in a folder that cannot be written opens only as
+// immutable (without its journal), so that is the second try.
+Attempt open_read_only(const fs::path& file, sqlite3*& db, Values& out) {
+  Attempt last{Outcome::cannot_write, "cannot open"};
+  for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    const std::string uri = "file:" + percent_encoded(file.string()) + query;
+    out.clear();
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+      last = load_rows(db, out, file);
+      if (last.outcome == Outcome::ok) return last;
+    } else {
+      last = failed(db, rc);
+    }
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  return last;
+}
+
+void close_keeping_file(sqlite3*& db) {
+  if (!db) return;
+  // Leave a file we are about to set aside exactly as we found it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close_v2(db);
+  db = nullptr;
+}
+
+std::string time_suffix() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Renames the file (and its journal files) to a free "<name>.bad-<time>" name.
+std::optional<fs::path> move_aside(const fs::path& file, std::string& error) {
+  const std::string base = file.string() + ".bad-" + time_suffix();
+  fs::path target = base;
+  for (int n = 2; fs::exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = ec.message();
+    return std::nullopt;
+  }
+  for (const char* companion : {"-wal", "-shm"}) {
+    const fs::path from = file.string() + companion;
+    if (fs::exists(from, ec)) fs::rename(from, target.string() + companion, ec);
+  }
+  return target;
+}
+
+int bind_value(sqlite3_stmt* stmt, int index, const SettingsValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(stmt, index, *i);
+  if (const float* f = std::get_if<float>(&value)) return sqlite3_bind_double(stmt, index, *f);
+  const std::string& s = std::get<std::string>(value);
+  return sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+struct SqliteSettingsStore::Statements {
+  Statements(sqlite3* db) : upsert(db, kUpsert), remove(db, kDelete), remove_all(db, kDeleteAll) {}
+  [[nodiscard]] bool ready() const {
+    return upsert.prepared() == SQLITE_OK && remove.prepared() == SQLITE_OK &&
+           remove_all.prepared() == SQLITE_OK;
+  }
+  Statement upsert;
+  Statement remove;
+  Statement remove_all;
+};
+
+namespace {
+
+// Steps a prepared statement once and leaves it ready for the next use.
+int run(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(fs::path file) {
+  std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(std::move(file)));
+  store->open_file();
+  return store;
+}
+
+SqliteSettingsStore::SqliteSettingsStore(fs::path file) : path_(std::move(file)) {}
+
+SqliteSettingsStore::~SqliteSettingsStore() {
+  close_db();
+}
+
+void SqliteSettingsStore::close_db() {
+  statements_.reset();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  write_ = nullptr;
+}
+
+void SqliteSettingsStore::open_file() {
+  const std::string name = path_.string();
+  std::error_code ec;
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  if (fs::exists(path_, ec) && fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0) {
+    // What a process killed while creating the store leaves; it holds nothing to lose.
+    log_warning("settings store: " + name + " is empty; starting it afresh");
+  }
+
+  Values found;
+  Attempt a = open_writable(path_, db_, found);
+  if (a.outcome == Outcome::bad_file) {
+    const std::string reason = a.reason;
+    close_keeping_file(db_);
+    std::string move_error;
+    moved_aside_ = move_aside(path_, move_error);
+    if (!moved_aside_) {
+      log_error("settings store: " + name + " is not a usable settings database (" + reason +
+                ") and could not be moved aside (" + move_error + "); kept " +
+                std::to_string(found.size()) +
+                " readable values, changes stay in memory for "
+                "this run");
+      values_ = std::move(found);
+      return;
+    }
+    Values fresh;
+    a = open_writable(path_, db_, fresh);
+    log_error("settings store: " + name + " is not a usable settings database (" + reason +
+              "); moved it to " + moved_aside_->string() + " and started a fresh store with the " +
+              std::to_string(found.size()) + " values that could be read");
+    if (a.outcome == Outcome::ok) {
+      values_ = std::move(found);
+      statements_ = std::make_unique<Statements>(db_);
+      write_ = statements_->ready() ? db_ : nullptr;
+      if (write_ && !values_.empty() && !resync()) out_of_sync_ = true;
+      return;
+    }
+    close_db();
+    values_ = std::move(found);
+    log_error("settings store: cannot start a fresh " + name + " (" + a.reason +
+              "); changes stay in memory for this run");
+    return;
+  }
+  if (a.outcome == Outcome::ok) {
+    statements_ = std::make_unique<Statements>(db_);
+    if (statements_->ready()) {
+      values_ = std::move(found);
+      write_ = db_;
+      return;
+    }
+    a = failed(db_, statements_->upsert.prepared());
+  }
+
+  // The file or its folder refuses writes: read what is there and keep changes in memory.
+  close_db();
+  found.clear();
+  const bool exists = fs::exists(path_, ec);
+  const Attempt read =
+      exists ? open_read_only(path_, db_, found) : Attempt{Outcome::cannot_write, {}};
+  values_ = std::move(found);
+  std::string line = "settings store: cannot write " + name + " (" + a.reason + ")";
+  if (exists && read.outcome == Outcome::ok) {
+    line += "; read " + std::to_string(values_.size()) + " values from it";
+  } else if (exists) {
+    line += "; could not read it either (" + read.reason + ")";
+  }
+  log_error(line + "; changes stay in memory for this run");
+}
+
+bool SqliteSettingsStore::resync() {
+  if (exec(write_, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+  bool ok = run(statements_->remove_all.get()) == SQLITE_OK;
+  for (const auto& [key, value] : values_) {
+    if (!ok) break;
+    sqlite3_stmt* s = statements_->upsert.get();
+    ok = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
+             SQLITE_OK &&
+         bind_value(s, 2, value) == SQLITE_OK && run(s) == SQLITE_OK;
+    if (!ok) sqlite3_reset(s);
+  }
+  if (ok && exec(write_, "COMMIT") == SQLITE_OK) return true;
+  exec(write_, "ROLLBACK");
+  return false;
+}
+
+void SqliteSettingsStore::write(const std::string& what, const std::function<bool()>& change) {
+  if (!write_) return;
+  // After a failed write the file may lack any value of the cache, which already holds this
+  // change too: rewrite it whole.
+  const bool ok = out_of_sync_ ? resync() : change();
+  if (ok) {
+    if (out_of_sync_) {
+      log("settings store: writing " + path_.string() + " works again; " +
+          std::to_string(values_.size()) + " values saved");
+      out_of_sync_ = false;
+    }
+    return;
+  }
+  ++failed_writes_;
+  out_of_sync_ = true;
+  log_error("settings store: could not " + what + " in " + path_.string() + " (" +
+            sqlite3_errmsg(write_) + "); the value is kept in memory for this run");
+}
+
+void SqliteSettingsStore::persist_set(const std::string& key, const SettingsValue& value) {
+  write("save \"" + key + "\"", [&] {
+    sqlite3_stmt* s = statements_->upsert.get();
+    if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK ||
+        bind_value(s, 2, value) != SQLITE_OK) {
+      sqlite3_reset(s);
+      return false;
+    }
+    return run(s) == SQLITE_OK;
+  });
+}
+
+void SqliteSettingsStore::persist_delete(const std::string& key) {
+  write("delete \"" + key + "\"", [&] {
+    sqlite3_stmt* s = statements_->remove.get();
+    if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK) {
+      sqlite3_reset(s);
+      return false;
+    }
+    return run(s) == SQLITE_OK;
+  });
+}
+
+void SqliteSettingsStore::persist_delete_all() {
+  write("delete every value", [&] { return run(statements_->remove_all.get()) == SQLITE_OK; });
+}
+
+std::string SqliteSettingsStore::integrity_check() const {
+  if (!db_) return "no database open";
+  Statement s(db_, "PRAGMA integrity_check");
+  if (s.prepared() != SQLITE_OK) return describe(db_, s.prepared());
+  std::string result;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s.get(), 0);
+    if (!result.empty()) result += "; ";
+    result += text ? reinterpret_cast<const char*>(text) : "";
+  }
+  if (rc != SQLITE_DONE) return describe(db_, rc);
+  return result;
+}
+
+fs::path settings_file(const fs::path& data_dir) {
+  return data_dir / "settings.sqlite3";
+}
+
+std::unique_ptr<SqliteSettingsStore> open_settings_store(const fs::path& data_dir) {
+  return SqliteSettingsStore::open(settings_file(data_dir));
+}
+
+}  // namespace engine::platform
