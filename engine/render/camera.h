@@ -17,8 +17,10 @@ class Camera : public Cloneable<Camera> {
   float far_clip = 1000;
   bool orthographic = false;
   float orthographic_size = 5;  // half the view's height in world units
+  static constexpr Vec4 kDefaultBackground{0.78f, 0.86f, 0.97f, 1};
+
   // Behind everything; the renderer shades it into a soft vertical gradient.
-  Vec4 background_color{0.78f, 0.86f, 0.97f, 1};
+  Vec4 background_color = kDefaultBackground;
   // Cameras draw in rising depth order.
   float depth = 0;
 

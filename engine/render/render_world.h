@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -27,19 +28,19 @@ struct RenderItem {
   Mat4 world{1};
 };
 
-// The scene's render phase. The renderer is not owned: whoever installs it (the backend) removes
-// it before it goes away.
+// The scene's render phase. The renderer belongs to whoever installs it (the backend, which holds
+// the GL context it needs); the scene only watches it, so either may go first.
 class RenderWorld : public SceneService {
  public:
   using SceneService::SceneService;
 
-  void set_renderer(SceneRenderer* renderer) { renderer_ = renderer; }
-  [[nodiscard]] SceneRenderer* renderer() const { return renderer_; }
+  void set_renderer(std::weak_ptr<SceneRenderer> renderer) { renderer_ = std::move(renderer); }
+  [[nodiscard]] std::shared_ptr<SceneRenderer> renderer() const { return renderer_.lock(); }
 
   void render() override;
 
  private:
-  SceneRenderer* renderer_ = nullptr;
+  std::weak_ptr<SceneRenderer> renderer_;
 };
 
 // Every component of type T that is active and enabled in the live scene, in scene order.
@@ -55,7 +56,7 @@ void collect_live(const Scene& scene, std::vector<T*>& out) {
   }
 }
 
-// Renderers that have a mesh to draw, with their world matrices.
+// Mesh renderers (not particle renderers) that have a mesh to draw, with their world matrices.
 void collect_render_items(const Scene& scene, std::vector<RenderItem>& out);
 
 }  // namespace engine

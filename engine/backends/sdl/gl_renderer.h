@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl/gl.h"
+#include "engine/backends/sdl/gl_resources.h"
+#include "engine/backends/sdl/glyph_atlas.h"
+#include "engine/backends/sdl/ui_renderer.h"
+#include "engine/render/render_world.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+
+struct GlRendererOptions {
+  // Multisampling wanted; the driver's maximum caps it, 0 turns it off.
+  int msaa_samples = 4;
+};
+
+// Draws the render model with OpenGL ES 3.0: a soft gradient behind everything, meshes with
+// half-Lambert light and the "_Color"/"_HColor" pair, blob shadows, particles as soft billboards,
+// trails as ribbons, then the interface on top. Each frame is drawn into an offscreen target
+// (multisampled when the driver offers it) and resolved into a picture that stays readable until
+// the next frame, for screenshots and screen captures, and is copied to the window by the backend.
+// Every call needs the GL context current.
+class GlRenderer final : public SceneRenderer {
+ public:
+  struct Stats {
+    int draw_calls = 0;
+    std::int64_t triangles = 0;
+    int interface_draw_calls = 0;
+  };
+
+  [[nodiscard]] static std::shared_ptr<GlRenderer> create(const GlRendererOptions& options,
+                                                          std::string& error);
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  ~GlRenderer() override;
+
+  // Pixel size of the picture; the backend passes the window's drawable size before each frame.
+  void set_target_size(int width, int height);
+  [[nodiscard]] int width() const { return width_; }
+  [[nodiscard]] int height() const { return height_; }
+  [[nodiscard]] int samples() const { return samples_; }
+
+  void render(Scene& scene) override;
+
+  // The last picture drawn, RGBA rows from the top down. False before the first frame.
+  [[nodiscard]] bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+  // Copies the last picture to the window's framebuffer, scaled to `width` x `height`.
+  void blit_to_window(int width, int height) const;
+  [[nodiscard]] const Stats& stats() const { return stats_; }
+
+ private:
+  GlRenderer() = default;
+  bool init(const GlRendererOptions& options, std::string& error);
+  bool ensure_targets();
+  void release_targets();
+  void draw_camera(const Scene& scene, const Camera* camera, bool first);
+  void draw_background(const Vec4& color);
+
+  struct EffectVertex {
+    Vec3 position;
+    Vec3 uv_kind;  // uv in -1..1, kind: 0 disc, 1 ribbon
+    Vec4 color;    // straight alpha
+  };
+  void draw_effects(const std::vector<EffectVertex>& vertices, bool additive);
+
+  GlResources resources_;
+  GlyphAtlas atlas_;
+  std::unique_ptr<UiRenderer> ui_;
+
+  GLuint mesh_program_ = 0, background_program_ = 0, shadow_program_ = 0, effect_program_ = 0;
+  struct MeshUniforms {
+    GLint model, view_proj, normal_matrix, color, hcolor, shading, has_texture, light_dir,
+        light_color, ambient, camera_pos;
+  } mu_{};
+  GLint bg_top_ = -1, bg_bottom_ = -1;
+  GLint sh_view_proj_ = -1, sh_center_ = -1, sh_radius_ = -1, sh_strength_ = -1;
+  GLint fx_view_proj_ = -1;
+  GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0, fx_vao_ = 0, fx_vbo_ = 0;
+
+  int wanted_samples_ = 4;
+  int samples_ = 0;
+  int width_ = 0, height_ = 0;
+  int target_width_ = 0, target_height_ = 0;
+  GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+  GLuint resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
+  bool drawn_ = false;
+  std::int64_t frames_ = 0;
+  Stats stats_;
+  std::vector<RenderItem> items_;
+};
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include "engine/backends/sdl/glyph_atlas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/backends/sdl/fonts.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::vector<char32_t> decode_utf8(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t code = 0;
+    if (b < 0x80) {
+      code = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      code = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      code = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      code = b & 0x07;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool ok = i + static_cast<std::size_t>(extra) < text.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) ok = false;
+      code = (code << 6) | (c & 0x3F);
+    }
+    // Overlong forms and surrogates are malformed too.
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (code < kMin[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+      ok = false;
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(code);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+GlyphAtlas::~GlyphAtlas() {
+  for (auto& [size, f] : faces_) {
+    if (f.main) TTF_CloseFont(f.main);
+    if (f.icon) TTF_CloseFont(f.icon);
+  }
+  gl::delete_texture(texture_);
+  if (ttf_started_) TTF_Quit();
+}
+
+bool GlyphAtlas::init(std::string& error) {
+  if (!ttf_started_) {
+    if (TTF_Init() != 0) {
+      error = std::string("text: SDL_ttf did not start: ") + TTF_GetError();
+      return false;
+    }
+    ttf_started_ = true;
+  }
+  main_path_ = fonts::main_font_path();
+  icon_path_ = fonts::icon_font_path();
+  if (main_path_.empty()) {
+    error = "text: no font found (install fonts-wqy-microhei)";
+    return false;
+  }
+  if (icon_path_.empty()) log_warning("text: no icon font found (install fonts-font-awesome)");
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(kSize) * kSize, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+GlyphAtlas::Face& GlyphAtlas::face(int pixel_size) {
+  auto it = faces_.find(pixel_size);
+  if (it != faces_.end()) return it->second;
+  Face f;
+  f.main = TTF_OpenFontIndex(main_path_.c_str(), pixel_size, 0);
+  if (!f.main) log_error("text: cannot open " + main_path_ + ": " + TTF_GetError());
+  if (!icon_path_.empty()) f.icon = TTF_OpenFont(icon_path_.c_str(), pixel_size);
+  return faces_.emplace(pixel_size, f).first->second;
+}
+
+void GlyphAtlas::begin_frame() {
+  if (full_) reset();
+}
+
+void GlyphAtlas::reset() {
+  glyphs_.clear();
+  shelf_x_ = shelf_y_ = shelf_h_ = 0;
+  full_ = false;
+}
+
+bool GlyphAtlas::pack(int w, int h, int& x, int& y) {
+  constexpr int kPad = 1;
+  if (w + kPad > kSize || h + kPad > kSize) return false;
+  if (shelf_x_ + w + kPad > kSize) {
+    shelf_y_ += shelf_h_ + kPad;
+    shelf_x_ = 0;
+    shelf_h_ = 0;
+  }
+  if (shelf_y_ + h + kPad > kSize) {
+    full_ = true;
+    return false;
+  }
+  x = shelf_x_;
+  y = shelf_y_;
+  shelf_x_ += w + kPad;
+  shelf_h_ = std::max(shelf_h_, h);
+  return true;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
+  if (!ready()) return nullptr;
+  const auto key = std::make_pair(pixel_size, code);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  if (missing_.count(key) || full_) return nullptr;
+
+  Face& f = face(pixel_size);
+  const bool private_use = code >= 0xE000 && code <= 0xF8FF;
+  TTF_Font* font = nullptr;
+  if (private_use && f.icon && TTF_GlyphIsProvided32(f.icon, code)) {
+    font = f.icon;
+  } else if (f.main && TTF_GlyphIsProvided32(f.main, code)) {
+    font = f.main;
+  } else if (f.icon && TTF_GlyphIsProvided32(f.icon, code)) {
+    font = f.icon;
+  }
+  if (!font) {
+    missing_[key] = true;
+    return nullptr;
+  }
+  int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+  TTF_GlyphMetrics32(font, code, &min_x, &max_x, &min_y, &max_y, &advance);
+  Glyph g;
+  g.advance = static_cast<float>(advance);
+  SDL_Surface* rendered =
+      code == U' ' ? nullptr : TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
+  if (rendered) {
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (surface) {
+      // Keep only the inked part: the surface is a whole line tall.
+      const auto* px = static_cast<const std::uint8_t*>(surface->pixels);
+      int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+      for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+          if (px[y * surface->pitch + x * 4 + 3] == 0) continue;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+      }
+      const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+      int ax = 0, ay = 0;
+      if (x1 >= 0 && pack(w, h, ax, ay)) {
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            alpha[static_cast<std::size_t>(y) * w + x] =
+                px[(y + y0) * surface->pitch + (x + x0) * 4 + 3];
+          }
+        }
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+        g.uv_min = Vec2(ax, ay) / static_cast<float>(kSize);
+        g.uv_max = Vec2(ax + w, ay + h) / static_cast<float>(kSize);
+        g.size = Vec2(w, h);
+        float top = static_cast<float>(y0);
+        // The icon font's line sits differently from the main face's: centre its glyphs on the
+        // main face's line instead of trusting its ascent.
+        if (font == f.icon && f.main) {
+          const float line = static_cast<float>(TTF_FontHeight(f.main));
+          top = (line - static_cast<float>(h)) * 0.5f;
+        }
+        g.offset = Vec2(static_cast<float>(x0), top);
+      } else if (x1 >= 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;  // atlas full: skipped this frame, drawn again after the reset
+      }
+      SDL_FreeSurface(surface);
+    }
+  }
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+float GlyphAtlas::kerning(char32_t left, char32_t right, int pixel_size) {
+  Face& f = face(pixel_size);
+  if (!f.main) return 0;
+  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f.main, left, right));
+}
+
+float GlyphAtlas::line_height(int pixel_size) {
+  Face& f = face(pixel_size);
+  return f.main ? static_cast<float>(TTF_FontLineSkip(f.main)) : static_cast<float>(pixel_size);
+}
+
+}  // namespace engine

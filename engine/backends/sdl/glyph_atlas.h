@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/backends/sdl/gl.h"
+#include "engine/core/math.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// Decodes UTF-8; malformed bytes come out as U+FFFD, one per byte, so bad text still shows.
+[[nodiscard]] std::vector<char32_t> decode_utf8(std::string_view text);
+
+// Glyphs rasterised by SDL2_ttf on demand into one single-channel GL texture, per pixel size, so
+// text is drawn at the size it shows on screen. The main face covers Chinese and Latin; the icon
+// face's private-use code points (and anything the main face lacks) come from the icon font.
+class GlyphAtlas {
+ public:
+  static constexpr int kSize = 2048;
+
+  struct Glyph {
+    Vec2 uv_min{0}, uv_max{0};
+    // Pixel rectangle relative to the pen, measured down from the top of the line.
+    Vec2 offset{0};
+    Vec2 size{0};
+    float advance = 0;
+  };
+
+  GlyphAtlas() = default;
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+  ~GlyphAtlas();
+
+  // Opens the fonts and makes the texture. False (with `error`) when there is no font at all.
+  bool init(std::string& error);
+  [[nodiscard]] bool ready() const { return !main_path_.empty(); }
+
+  // Null when the code point cannot be drawn (no face has it, or the atlas is full this frame).
+  const Glyph* glyph(char32_t code, int pixel_size);
+  [[nodiscard]] float kerning(char32_t left, char32_t right, int pixel_size);
+  [[nodiscard]] float line_height(int pixel_size);
+
+  // Call before drawing a frame: an atlas that filled up last frame starts over.
+  void begin_frame();
+  [[nodiscard]] GLuint texture() const { return texture_; }
+
+ private:
+  struct Face {
+    TTF_Font* main = nullptr;
+    TTF_Font* icon = nullptr;
+  };
+  Face& face(int pixel_size);
+  bool pack(int w, int h, int& x, int& y);
+  void reset();
+
+  std::string main_path_;
+  std::string icon_path_;
+  std::map<int, Face> faces_;
+  std::map<std::pair<int, char32_t>, Glyph> glyphs_;
+  std::map<std::pair<int, char32_t>, bool> missing_;
+  GLuint texture_ = 0;
+  int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  bool full_ = false;
+  bool ttf_started_ = false;
+};
+
+}  // namespace engine

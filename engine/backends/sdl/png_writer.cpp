@@ -1,0 +1,16 @@
+#include "engine/backends/sdl/png_writer.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    return false;
+  }
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace engine

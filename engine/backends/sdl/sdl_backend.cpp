@@ -1,0 +1,297 @@
+#include "engine/backends/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/backends/sdl/png_writer.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/render_world.h"
+#include "engine/render/screen_capture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_input.h"
+
+namespace engine {
+
+namespace {
+
+// One SDL video start per process, shared by every backend made in it (tests make several).
+int sdl_users = 0;
+
+bool start_sdl(std::string& error) {
+  if (sdl_users++ > 0) return true;
+  // Mouse and touch are one stream here, so neither may be synthesised from the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("video: SDL did not start: ") + SDL_GetError();
+    --sdl_users;
+    return false;
+  }
+  return true;
+}
+
+void stop_sdl() {
+  if (--sdl_users == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 fitting_size() {
+  constexpr glm::ivec2 kFallback{450, 800};
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return kFallback;
+  const int h = static_cast<int>(std::lround(usable.h * 0.85));
+  const int w = static_cast<int>(std::lround(h * 750.0 / 1334.0));
+  if (w < 200 || h < 300) return kFallback;
+  return {std::min(w, usable.w), h};
+}
+
+std::optional<Key> key_of(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_LEFT:
+      return Key::left;
+    case SDLK_RIGHT:
+      return Key::right;
+    case SDLK_UP:
+      return Key::up;
+    case SDLK_DOWN:
+      return Key::down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::enter;
+    case SDLK_ESCAPE:
+      return Key::escape;
+    case SDLK_SPACE:
+      return Key::space;
+    case SDLK_AC_BACK:
+      return Key::back;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SdlBackend::Created SdlBackend::create(const SdlOptions& options) {
+  Created out;
+  if (!start_sdl(out.error)) return out;
+  std::unique_ptr<SdlBackend> b(new SdlBackend());
+  b->paced_ = options.paced;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // The window only receives finished pictures: no depth or multisampling of its own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+  glm::ivec2 size{options.width, options.height};
+  if (size.x <= 0 || size.y <= 0) size = fitting_size();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  if (!b->window_) {
+    out.error = std::string("video: no window: ") + SDL_GetError();
+    return out;  // the destructor stops SDL again
+  }
+  b->context_ = SDL_GL_CreateContext(b->window_);
+  if (!b->context_) {
+    out.error = std::string("video: no OpenGL ES 3.0 context: ") + SDL_GetError();
+    return out;
+  }
+  SDL_GL_MakeCurrent(b->window_, b->context_);
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+
+  GlRendererOptions gl_options;
+  gl_options.msaa_samples = options.msaa_samples;
+  b->renderer_ = GlRenderer::create(gl_options, out.error);
+  if (!b->renderer_) return out;
+  const glm::ivec2 px = b->drawable_size();
+  b->renderer_->set_target_size(px.x, px.y);
+  out.backend = std::move(b);
+  return out;
+}
+
+SdlBackend::~SdlBackend() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    renderer_.reset();  // GL names go while the context is current
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  stop_sdl();
+}
+
+void SdlBackend::attach(Scene& scene) {
+  scene.service<RenderWorld>().set_renderer(renderer_);
+  (void)scene.service<PointerInput>();
+  attached_ = &scene;
+}
+
+glm::ivec2 SdlBackend::drawable_size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+double SdlBackend::now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+Vec2 SdlBackend::to_canvas(const Scene& scene, float x, float y) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  // Against the first canvas (the game's main one); the reference settings without one.
+  std::vector<Canvas*> canvases;
+  collect_live(scene, canvases);
+  static const Canvas kReference;
+  const Canvas& canvas = canvases.empty() ? kReference : *canvases.front();
+  return canvas.screen_to_canvas({x, y}, Vec2(w, h));
+}
+
+int SdlBackend::finger_slot(std::int64_t finger) {
+  const auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  // The mouse is pointer 0; fingers take the lowest free number from 1.
+  int slot = 1;
+  while (std::any_of(fingers_.begin(), fingers_.end(),
+                     [slot](const auto& entry) { return entry.second == slot; })) {
+    ++slot;
+  }
+  fingers_[finger] = slot;
+  return slot;
+}
+
+bool SdlBackend::poll(Scene& scene) {
+  if (attached_ != &scene) attach(scene);
+  PointerInput& input = scene.service<PointerInput>();
+  input.begin_frame();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(scene, event);
+  const glm::ivec2 px = drawable_size();
+  renderer_->set_target_size(px.x, px.y);
+  SDL_GL_MakeCurrent(window_, context_);
+  return !quit_;
+}
+
+void SdlBackend::handle(Scene& scene, const SDL_Event& event) {
+  PointerInput& input = scene.service<PointerInput>();
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // The game goes on, but nothing is held any more: a finger on the joystick when the
+        // window lost focus would otherwise steer for ever.
+        focused_ = false;
+        input.cancel_all();
+        fingers_.clear();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
+      }
+      return;
+    default:
+      break;
+  }
+  if (!focused_) return;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+        return;
+      }
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        input.press(0, to_canvas(scene, static_cast<float>(event.button.x),
+                                 static_cast<float>(event.button.y)));
+      } else {
+        input.release(0, to_canvas(scene, static_cast<float>(event.button.x),
+                                   static_cast<float>(event.button.y)));
+      }
+      return;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+      input.move(0, to_canvas(scene, static_cast<float>(event.motion.x),
+                              static_cast<float>(event.motion.y)));
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      const Vec2 at = to_canvas(scene, event.tfinger.x * static_cast<float>(w),
+                                event.tfinger.y * static_cast<float>(h));
+      const int slot = finger_slot(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        input.press(slot, at);
+      } else if (event.type == SDL_FINGERMOTION) {
+        input.move(slot, at);
+      } else {
+        input.release(slot, at);
+        fingers_.erase(event.tfinger.fingerId);
+      }
+      return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (event.key.repeat) return;
+      if (const auto key = key_of(event.key.keysym.sym)) {
+        input.key(*key, event.type == SDL_KEYDOWN);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlBackend::present(Scene& scene) {
+  SDL_GL_MakeCurrent(window_, context_);
+  if (auto* capture = scene.find_service<ScreenCapture>(); capture && capture->pending()) {
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    if (renderer_->read_pixels(pixels, w, h)) {
+      capture->fulfil(w, h, pixels);
+    } else {
+      capture->fulfil_blank(ScreenCapture::kHeadlessWidth, ScreenCapture::kHeadlessHeight);
+    }
+  }
+  const glm::ivec2 px = drawable_size();
+  renderer_->blit_to_window(px.x, px.y);
+  SDL_GL_SwapWindow(window_);
+}
+
+bool SdlBackend::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+  SDL_GL_MakeCurrent(window_, context_);
+  return renderer_->read_pixels(rgba, width, height);
+}
+
+bool SdlBackend::save_screenshot(const std::string& path) const {
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!read_pixels(pixels, w, h)) {
+    log_error("screenshot: no frame has been drawn yet");
+    return false;
+  }
+  // The picture is opaque; a stray alpha below 255 would show the PNG viewer's backdrop.
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  if (!write_png(path, w, h, pixels)) {
+    log_error("screenshot: cannot write " + path);
+    return false;
+  }
+  log("screenshot: " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+  return true;
+}
+
+}  // namespace engine

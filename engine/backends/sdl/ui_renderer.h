@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl/gl.h"
+#include "engine/backends/sdl/gl_resources.h"
+#include "engine/backends/sdl/glyph_atlas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Image;
+class Scene;
+class Text;
+
+// Draws the scene's canvases over the 3D picture: images as smooth distance-field shapes with
+// gradients, outlines and soft shadows, icon glyphs, textures, and text from the glyph atlas. One
+// batch per texture change; everything in hierarchy order.
+class UiRenderer {
+ public:
+  UiRenderer(GlResources& resources, GlyphAtlas& atlas);
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+  ~UiRenderer();
+
+  [[nodiscard]] bool init(std::string& error);
+  // Draws into the bound framebuffer of `pixels` size.
+  void draw(const Scene& scene, const Vec2& pixels);
+  [[nodiscard]] int draw_calls() const { return draw_calls_; }
+
+ private:
+  struct Vertex {
+    Vec2 position;  // canvas units
+    Vec2 local;     // shape units, from the shape's centre
+    Vec2 half;      // half the shape's size
+    Vec4 params;    // corner radius, outline width (or blur), mode, fill amount
+    Vec4 color;
+    Vec4 outline;
+    Vec2 uv;
+  };
+  enum Mode { kShape = 0, kEllipse = 1, kGlyph = 2, kTexture = 3, kShadow = 4 };
+
+  void walk(const GameObject& object, const LayoutFrame& parent, float alpha, bool root);
+  void draw_image(const Image& image, const LayoutFrame& frame, float alpha);
+  void draw_text(const Text& text, const LayoutFrame& frame, float alpha);
+  // A quad covering `outer` (local units of `frame`) for a shape of `shape` inside it.
+  void quad(const LayoutFrame& frame, const Rect& outer, const Rect& shape, const Vec4& params,
+            const Vec4& top, const Vec4& bottom, const Vec4& outline, const Vec4& uv);
+  void use_texture(GLuint texture);
+  void flush();
+
+  GlResources& resources_;
+  GlyphAtlas& atlas_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint u_canvas_ = -1;
+  std::vector<Vertex> vertices_;
+  GLuint bound_texture_ = 0;
+  Vec2 canvas_size_{0};
+  float pixels_per_unit_ = 1;
+  int draw_calls_ = 0;
+  bool warned_no_text_ = false;
+};
+
+}  // namespace engine
