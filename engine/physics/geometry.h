@@ -1,0 +1,100 @@
+#pragma once
+
+// Shapes in world space and the exact tests the physics world is built on. Pure functions of
+// their arguments, so that each can be checked on its own.
+//
+// Touching is not overlapping: a ray that only skims a surface and two shapes whose surfaces
+// merely meet do not count. Both use the same margin, kSkin, so that neighbouring cells of a
+// unit grid (which share faces, edges and corners) never see each other through a seam.
+
+#include <optional>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+// Thickness below which a ray's path through a shape, or the overlap of two shapes, is taken as a
+// touch and ignored. A thousandth of a cell is far below anything the game places on purpose.
+inline constexpr float kSkin = 1e-4f;
+
+// An axis-aligned box in world space.
+struct Bounds {
+  Vec3 min{0};
+  Vec3 max{0};
+
+  [[nodiscard]] bool intersects(const Bounds& other) const {
+    return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
+           other.min.y <= max.y && min.z <= other.max.z && other.min.z <= max.z;
+  }
+  [[nodiscard]] Bounds merged(const Bounds& other) const {
+    return {glm::min(min, other.min), glm::max(max, other.max)};
+  }
+  [[nodiscard]] Bounds moved(const Vec3& by) const { return {min + by, max + by}; }
+};
+
+// A collider's shape in world space: an oriented box (unit, orthogonal axes and half extents
+// along them) or a sphere.
+struct WorldShape {
+  enum class Kind : unsigned char { box, sphere };
+
+  Kind kind = Kind::box;
+  Vec3 center{0};
+  Vec3 axis[3] = {kRight, kUp, kForward};
+  Vec3 half{0};
+  float radius = 0;
+
+  // A box of `size` around local `center` under `local_to_world`. Scale is folded into the half
+  // extents; a shear (a rotated child of a non-uniformly scaled parent) is not represented.
+  [[nodiscard]] static WorldShape box(const Mat4& local_to_world, const Vec3& center,
+                                      const Vec3& size);
+  // A sphere of `radius` around local `center`, scaled by the largest axis scale.
+  [[nodiscard]] static WorldShape sphere(const Mat4& local_to_world, const Vec3& center,
+                                         float radius);
+
+  [[nodiscard]] Bounds bounds() const;
+  // Closed: a point on the surface is inside.
+  [[nodiscard]] bool contains(const Vec3& point) const;
+  // World direction or offset into the box's frame.
+  [[nodiscard]] Vec3 to_local(const Vec3& v) const {
+    return {glm::dot(v, axis[0]), glm::dot(v, axis[1]), glm::dot(v, axis[2])};
+  }
+};
+
+struct RayEntry {
+  float distance = 0;
+  Vec3 normal{0};
+};
+
+// Where a ray from `origin` along the unit `direction` enters `shape`: the distance to the
+// surface and the outward normal there. Nothing when the origin lies inside (or on) the shape,
+// when the shape lies behind the origin, or when the ray only skims it.
+[[nodiscard]] std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
+                                                const Vec3& direction);
+
+// Whether a ray (unit direction, distances 0..max_distance) can meet `bounds` at all.
+[[nodiscard]] bool ray_meets_bounds(const Bounds& bounds, const Vec3& origin, const Vec3& direction,
+                                    float max_distance);
+
+// The part of a step during which two shapes overlap. Times run from 0 (the start of the step)
+// to 1 (its end).
+struct SweepOverlap {
+  float enter = 0;
+  float exit = 1;
+  bool at_end = false;  // still overlapping at the end of the step
+};
+
+// `a` and `b` are given as they stand at the end of the step, with `a` having moved by
+// `relative_motion` relative to `b` during it (a straight translation; orientation and size are
+// those at the end). Exact for any pair of boxes and spheres: the overlapping times of two
+// convex shapes in straight relative motion form one interval.
+[[nodiscard]] std::optional<SweepOverlap> sweep_overlap(const WorldShape& a, const WorldShape& b,
+                                                        const Vec3& relative_motion);
+
+// The same for two axis-aligned rectangles given by centre and half size.
+[[nodiscard]] std::optional<SweepOverlap> sweep_overlap_rects(const Vec2& a_center,
+                                                              const Vec2& a_half,
+                                                              const Vec2& b_center,
+                                                              const Vec2& b_half,
+                                                              const Vec2& relative_motion);
+
+}  // namespace engine
