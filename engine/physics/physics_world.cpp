@@ -1,0 +1,265 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/trigger_listener.h"
+
+namespace engine {
+namespace {
+
+bool finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool has_live_body(const GameObject& object) {
+  for (const auto& c : object.components()) {
+    auto* body = dynamic_cast<Rigidbody*>(c.get());
+    if (body && body->is_active_and_enabled()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Entry& e : entries_) {
+    if (Collider* c = e.collider.get()) c->world_ = nullptr;
+  }
+}
+
+void PhysicsWorld::add(Collider& collider) {
+  if (collider.world_ == this) return;
+  std::size_t slot = entries_.size();
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+    entries_[slot] = Entry{};
+  } else {
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e.collider = Handle<Collider>(collider);
+  e.id = ++next_id_;
+  collider.world_ = this;
+  collider.slot_ = slot;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+  if (collider.world_ != this) return;
+  collider.world_ = nullptr;
+  Entry& e = entries_[collider.slot_];
+  e.collider.reset();
+  e.chain.clear();
+  e.cached = false;
+  e.usable = false;
+  free_slots_.push_back(collider.slot_);
+}
+
+void PhysicsWorld::add_body(Rigidbody& body) {
+  for (const auto& h : bodies_) {
+    if (h.get() == &body) return;
+  }
+  bodies_.emplace_back(body);
+}
+
+void PhysicsWorld::remove_body(Rigidbody& body) {
+  std::erase_if(bodies_, [&body](const Handle<Rigidbody>& h) { return !h || h.get() == &body; });
+}
+
+std::size_t PhysicsWorld::collider_count() const {
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider; }));
+}
+
+bool PhysicsWorld::refresh(Entry& e) {
+  const Collider* c = e.collider.get();
+  if (!c) return e.usable = false;
+  const GameObject& object = c->game_object();
+  // The world shape is a function of the designer values and of the local transforms along the
+  // parent chain, so an unchanged chain means an unchanged shape.
+  bool same = e.cached && c->shape_params() == e.params;
+  std::size_t depth = 0;
+  for (const GameObject* o = &object; o; o = o->parent(), ++depth) {
+    if (o->destroy_pending()) return e.usable = false;
+    if (!same) continue;
+    if (depth >= e.chain.size()) {
+      same = false;
+      continue;
+    }
+    const Link& link = e.chain[depth];
+    const Transform& t = o->transform();
+    same = link.object == o && link.position == t.local_position() &&
+           link.rotation == t.local_rotation() && link.scale == t.local_scale();
+  }
+  if (!same || depth != e.chain.size()) {
+    e.chain.clear();
+    for (const GameObject* o = &object; o; o = o->parent()) {
+      const Transform& t = o->transform();
+      e.chain.push_back({o, t.local_position(), t.local_rotation(), t.local_scale()});
+    }
+    e.params = c->shape_params();
+    e.shape = c->make_shape(object.transform().local_to_world());
+    e.bounds = e.shape.bounds();
+    e.cached = true;
+  }
+  e.trigger = c->is_trigger;
+  e.layer = layer_bit(object.layer());
+  return e.usable = true;
+}
+
+template <typename Visit>
+void PhysicsWorld::cast(const Ray& ray, float max_distance, LayerMask mask, Triggers triggers,
+                        Visit visit) {
+  const float length = glm::length(ray.direction);
+  if (!(length > 0) || !std::isfinite(length) || !finite(ray.origin) || !(max_distance >= 0)) {
+    return;
+  }
+  const Vec3 direction = ray.direction / length;
+  for (Entry& e : entries_) {
+    if (!e.collider || !refresh(e) || !(e.layer & mask)) continue;
+    if (e.trigger && triggers == Triggers::ignore) continue;
+    if (!ray_meets_bounds(e.bounds, ray.origin, direction, max_distance)) continue;
+    const std::optional<RayEntry> entry = ray_entry(e.shape, ray.origin, direction);
+    if (!entry || entry->distance > max_distance) continue;
+    max_distance = visit(e, *entry, direction, max_distance);
+  }
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, LayerMask mask,
+                                                Triggers triggers) {
+  const Entry* best = nullptr;
+  RayEntry best_entry;
+  Vec3 unit{0};
+  cast(ray, max_distance, mask, triggers,
+       [&](const Entry& e, const RayEntry& entry, const Vec3& direction, float reach) {
+         // Slots are reused, so equal distances are settled by registration order, not slot order.
+         if (!best || entry.distance < best_entry.distance ||
+             (entry.distance == best_entry.distance && e.id < best->id)) {
+           best = &e;
+           best_entry = entry;
+           unit = direction;
+         }
+         return std::min(reach, best_entry.distance);
+       });
+  if (!best) return std::nullopt;
+  return RaycastHit{best_entry.distance, ray.origin + unit * best_entry.distance, best_entry.normal,
+                    best->collider};
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_distance,
+                                                  LayerMask mask, Triggers triggers) {
+  std::vector<std::pair<std::uint64_t, RaycastHit>> found;
+  cast(ray, max_distance, mask, triggers,
+       [&](const Entry& e, const RayEntry& entry, const Vec3& direction, float reach) {
+         found.push_back({e.id, RaycastHit{entry.distance, ray.origin + direction * entry.distance,
+                                           entry.normal, e.collider}});
+         return reach;
+       });
+  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) {
+    return x.second.distance != y.second.distance ? x.second.distance < y.second.distance
+                                                  : x.first < y.first;
+  });
+  std::vector<RaycastHit> hits;
+  hits.reserve(found.size());
+  for (auto& f : found) hits.push_back(std::move(f.second));
+  return hits;
+}
+
+void PhysicsWorld::gather_body(Rigidbody& body, std::size_t index, GameObject& object,
+                               bool jumped) {
+  for (const auto& component : object.components()) {
+    auto* c = dynamic_cast<Collider*>(component.get());
+    if (!c || c->world_ != this) continue;
+    Entry& e = entries_[c->slot_];
+    if (!e.usable || e.body != kNoBody) continue;
+    e.body = index;
+    // Swept only from a place it held as part of a body at the end of the previous step.
+    const bool continues = !jumped && e.last_step != 0 && e.last_step + 1 == step_;
+    e.motion = continues ? e.shape.center - e.last_center : Vec3(0);
+    e.last_center = e.shape.center;
+    e.last_step = step_;
+    body_slots_.push_back(c->slot_);
+  }
+  for (std::size_t i = 0; i < object.child_count(); ++i) {
+    GameObject* child = object.child(i);
+    // A nested body carries its own colliders.
+    if (!child->active_self() || has_live_body(*child)) continue;
+    gather_body(body, index, *child, jumped);
+  }
+}
+
+void PhysicsWorld::after_physics_step() {
+  ++step_;
+  for (Entry& e : entries_) {
+    if (e.collider) refresh(e);
+    e.body = kNoBody;
+  }
+  body_slots_.clear();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody* body = bodies_[i].get();
+    if (!body || !body->is_active_and_enabled() || destroy_pending_in_chain(body->game_object())) {
+      continue;
+    }
+    const bool jumped = body->jumped_;
+    body->jumped_ = false;
+    gather_body(*body, i, body->game_object(), jumped);
+  }
+
+  for (const std::size_t sa : body_slots_) {
+    const Entry& a = entries_[sa];
+    const Bounds a_swept = a.bounds.merged(a.bounds.moved(-a.motion));
+    for (std::size_t sb = 0; sb < entries_.size(); ++sb) {
+      const Entry& b = entries_[sb];
+      if (sb == sa || !b.collider || !b.usable || (!a.trigger && !b.trigger)) continue;
+      Vec3 motion = a.motion;
+      if (b.body != kNoBody) {
+        // Two bodies: one pass per pair (from the side registered first), on relative motion.
+        if (b.body == a.body || b.id < a.id) continue;
+        if (!a_swept.intersects(b.bounds.merged(b.bounds.moved(-b.motion)))) continue;
+        motion -= b.motion;
+      } else if (!a_swept.intersects(b.bounds)) {
+        continue;
+      }
+      if (const auto when = sweep_overlap(a.shape, b.shape, motion)) {
+        contacts_.touched(a.collider, a.id, b.collider, b.id, *when);
+      }
+    }
+  }
+  contacts_.finish([this](ContactKind kind, const Handle<Collider>& a, const Handle<Collider>& b) {
+    deliver(kind, a, b);
+  });
+}
+
+void PhysicsWorld::deliver(ContactKind kind, const Handle<Collider>& a, const Handle<Collider>& b) {
+  auto call = [kind](TriggerListener& listener, Collider& other) {
+    switch (kind) {
+      case ContactKind::enter:
+        listener.on_trigger_enter(other);
+        break;
+      case ContactKind::stay:
+        listener.on_trigger_stay(other);
+        break;
+      case ContactKind::exit:
+        listener.on_trigger_exit(other);
+        break;
+    }
+  };
+  auto notify = [&call](const Handle<Collider>& self, const Handle<Collider>& other) {
+    Collider* c = self.get();
+    if (!c || !other) return;
+    const Handle<GameObject> own(c->game_object());
+    Handle<GameObject> body_object;
+    if (Rigidbody* body = c->attached_rigidbody(); body && &body->game_object() != own.get()) {
+      body_object = Handle<GameObject>(body->game_object());
+    }
+    call_listeners<TriggerListener>(own, other, call);
+    if (body_object) call_listeners<TriggerListener>(body_object, other, call);
+  };
+  notify(a, b);
+  notify(b, a);
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/geometry.h"
+
+namespace engine {
+
+class Rigidbody;
+
+// One bit per layer (0-31).
+using LayerMask = std::uint32_t;
+inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
+[[nodiscard]] constexpr LayerMask layer_bit(int layer) {
+  return layer >= 0 && layer < 32 ? LayerMask{1} << layer : 0;
+}
+
+// Whether a ray cast sees trigger colliders.
+enum class Triggers { ignore, include };
+
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};  // any length; casts normalise it
+};
+
+struct RaycastHit {
+  float distance = 0;
+  Vec3 point{0};
+  Vec3 normal{0};  // outward, at the point where the ray enters the collider
+  Handle<Collider> collider;
+};
+
+// The scene's 3D physics: ray casts, and trigger contacts after each physics step. Reach it with
+// `scene.service<PhysicsWorld>()`; colliders and bodies register themselves when enabled.
+//
+// Queries always see the scene as it stands: the world keeps each collider's world shape and
+// checks, on every query, that the transforms of the collider's parent chain and its designer
+// values are unchanged, rebuilding the shape where they are not. Nothing needs syncing by hand.
+//
+// Contacts (after the physics-step hooks of each step, before the routines that wait for the
+// step): each body collider is swept from where it stood after the previous step to where it
+// stands now, against every collider it may touch (a trigger, or, when the body's collider is
+// itself a trigger, any collider); a pair needs a body on at least one side and a trigger on at
+// least one side, and two colliders of one body never pair. When both sides are bodies the
+// sweep follows their relative motion. A collider that has just started to take part, or whose
+// body teleported, is taken where it stands. Callbacks go to TriggerListener components; the
+// order and pairing rules are those of ContactTracker. Solid colliders do not push each other.
+class PhysicsWorld : public SceneService {
+ public:
+  explicit PhysicsWorld(Scene& scene) : SceneService(scene) {}
+  ~PhysicsWorld() override;
+
+  // The nearest collider on a layer of `mask` that the ray enters within `max_distance`. A
+  // collider that contains the ray's origin is never reported; a zero or non-finite direction
+  // hits nothing. Equal distances go to the collider that registered first.
+  [[nodiscard]] std::optional<RaycastHit> raycast(
+      const Ray& ray, float max_distance = std::numeric_limits<float>::infinity(),
+      LayerMask mask = kAllLayers, Triggers triggers = Triggers::ignore);
+  // Every such collider, nearest first.
+  [[nodiscard]] std::vector<RaycastHit> raycast_all(
+      const Ray& ray, float max_distance = std::numeric_limits<float>::infinity(),
+      LayerMask mask = kAllLayers, Triggers triggers = Triggers::ignore);
+
+  void after_physics_step() override;
+
+  // Colliders taking part now, and trigger contacts currently held (for tests and tools).
+  [[nodiscard]] std::size_t collider_count() const;
+  [[nodiscard]] std::size_t contact_count() const { return contacts_.size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+
+  // One link of a collider's parent chain as it was when the shape was built.
+  struct Link {
+    const GameObject* object = nullptr;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+  };
+  struct Entry {
+    Handle<Collider> collider;  // empty: a free slot
+    std::uint64_t id = 0;
+    // Cached shape and what it was built from.
+    bool cached = false;
+    std::vector<Link> chain;
+    Collider::ShapeParams params;
+    WorldShape shape;
+    Bounds bounds;
+    // Read at each refresh.
+    bool usable = false;
+    bool trigger = false;
+    LayerMask layer = 0;
+    // Sweep state: the body this collider moved with in the current step (kNoBody: none), its
+    // motion during the step, and where it stood at the end of the last step it moved with one.
+    std::size_t body = kNoBody;
+    Vec3 motion{0};
+    Vec3 last_center{0};
+    std::uint64_t last_step = 0;
+  };
+  static constexpr std::size_t kNoBody = static_cast<std::size_t>(-1);
+
+  void add(Collider& collider);
+  void remove(Collider& collider);
+  void add_body(Rigidbody& body);
+  void remove_body(Rigidbody& body);
+
+  // Brings the entry's shape up to date; false when it takes no part now.
+  bool refresh(Entry& e);
+  template <typename Visit>
+  void cast(const Ray& ray, float max_distance, LayerMask mask, Triggers triggers, Visit visit);
+  void gather_body(Rigidbody& body, std::size_t index, GameObject& object, bool jumped);
+  void deliver(ContactKind kind, const Handle<Collider>& a, const Handle<Collider>& b);
+
+  std::vector<Entry> entries_;
+  std::vector<std::size_t> free_slots_;
+  std::vector<Handle<Rigidbody>> bodies_;
+  std::vector<std::size_t> body_slots_;  // slots of this step's body colliders
+  ContactTracker<Collider> contacts_;
+  std::uint64_t next_id_ = 0;
+  std::uint64_t step_ = 0;
+};
+
+}  // namespace engine

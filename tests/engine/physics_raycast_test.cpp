@@ -1,0 +1,314 @@
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "tests/support/scene_fixture.h"
+
+namespace engine {
+namespace {
+
+constexpr int kGroundLayer = 11;
+constexpr int kTileLayer = 12;
+constexpr LayerMask kGround = layer_bit(kGroundLayer);
+constexpr LayerMask kTiles = layer_bit(kTileLayer);
+
+// Board cells as the game builds them: one unit per cell, a 1 x 1 x 1 box with its bottom at
+// y = 0, under a common board root; ground cells solid on layer 11, tiles triggers on layer 12.
+class RaycastTest : public pondrix::testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    board = &scene->create_object("Board");
+    scene->load();
+  }
+
+  GameObject& cell(const std::string& name, int x, int z, bool tile) {
+    GameObject& o = board->create_child(name);
+    o.set_layer(tile ? kTileLayer : kGroundLayer);
+    if (tile) o.set_tag("Items");
+    o.transform().set_position({static_cast<float>(x), 0, static_cast<float>(z)});
+    auto& box = o.add_component<BoxCollider>();
+    box.center = {0, 0.5f, 0};
+    box.is_trigger = tile;
+    return o;
+  }
+
+  PhysicsWorld& world() { return scene->service<PhysicsWorld>(); }
+
+  // Name of the first object hit, or "" for none.
+  std::string first(const Ray& ray, float max = 100, LayerMask mask = kAllLayers,
+                    Triggers triggers = Triggers::include) {
+    const std::optional<RaycastHit> hit = world().raycast(ray, max, mask, triggers);
+    return hit ? hit->collider->game_object().name() : "";
+  }
+
+  GameObject* board = nullptr;
+};
+
+TEST_F(RaycastTest, BoardDistancesMatchTheCellGeometry) {
+  cell("Blocker", 0, 1, false);
+  cell("Below", 0, 0, true);
+
+  // A blocker in the next cell, seen from the piece's height.
+  const auto side = world().raycast({{0, 0.5f, 0}, kForward}, 100, kGround);
+  ASSERT_TRUE(side);
+  EXPECT_FLOAT_EQ(side->distance, 0.5f);
+  EXPECT_EQ(side->point, Vec3(0, 0.5f, 0.5f));
+  EXPECT_EQ(side->normal, Vec3(0, 0, -1));
+
+  // The landing ray finds the trigger tile below, only when it asks for triggers.
+  const auto down = world().raycast({{0, 1.15f, 0}, -kUp}, 100, kTiles, Triggers::include);
+  ASSERT_TRUE(down);
+  EXPECT_NEAR(down->distance, 0.15f, 1e-6f);
+  EXPECT_EQ(down->normal, kUp);
+  EXPECT_FALSE(world().raycast({{0, 1.15f, 0}, -kUp}, 100, kTiles, Triggers::ignore));
+}
+
+// A ground cell with a different neighbour in each of the eight directions, one of them (W) two
+// empty squares away, cast from the cell's own frame for each quarter turn. Diagonal rays pass
+// exactly through the corners shared with the side neighbours and must not report those.
+TEST_F(RaycastTest, GroundCellRaysSeeEachNeighbourInItsOwnFrame) {
+  struct Neighbour {
+    const char* name;
+    int forward;
+    int right;
+  };
+  const Neighbour around[] = {{"N", 1, 0},  {"NE", 1, 1},   {"E", 0, 1},  {"SE", -1, 1},
+                              {"S", -1, 0}, {"SW", -1, -1}, {"W", 0, -3}, {"NW", 1, -1}};
+  for (const float yaw : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f}) {
+    SCOPED_TRACE("yaw " + std::to_string(yaw));
+    for (std::size_t i = board->child_count(); i-- > 0;) {
+      scene->destroy_immediate(*board->child(i));
+    }
+    GameObject& self = cell("Self", 4, 7, false);
+    self.transform().set_euler_angles({0, yaw, 0});
+    const Vec3 f = self.transform().forward();
+    const Vec3 r = self.transform().right();
+    for (const Neighbour& n : around) {
+      const Vec3 at = self.transform().position() + f * float(n.forward) + r * float(n.right);
+      GameObject& o = cell(n.name, int(std::lround(at.x)), int(std::lround(at.z)), n.forward == 0);
+      o.transform().set_euler_angles({0, yaw, 0});
+    }
+    const Vec3 origin = self.transform().position() + Vec3(0, 0.5f, 0);
+    for (const Neighbour& n : around) {
+      const Vec3 axis = f * float(std::min(1, std::abs(n.forward)) * (n.forward < 0 ? -1 : 1)) +
+                        r * float(std::min(1, std::abs(n.right)) * (n.right < 0 ? -1 : 1));
+      EXPECT_EQ(first({origin, axis}, 100, kGround | kTiles), n.name) << "towards " << n.name;
+    }
+    const auto west = world().raycast({origin, -r}, 100, kGround | kTiles, Triggers::include);
+    ASSERT_TRUE(west);
+    EXPECT_NEAR(west->distance, 2.5f, 1e-5f);
+  }
+}
+
+struct FilterCase {
+  const char* name;
+  Ray ray;
+  float max_distance;
+  LayerMask mask;
+  Triggers triggers;
+  const char* expect;  // "" for no hit
+  float distance;
+  friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RaycastFilterTest : public RaycastTest, public ::testing::WithParamInterface<FilterCase> {};
+
+// The row z = 0: ground at x = 0 (the cell the rays start in), 3 and 6 (registered before 3, so
+// that registration order cannot stand in for distance), a tile at 1; a sphere on layer 5 at 9.
+TEST_P(RaycastFilterTest, Filters) {
+  const FilterCase& c = GetParam();
+  cell("Own", 0, 0, false);
+  cell("Far", 6, 0, false);
+  cell("Near", 3, 0, false);
+  cell("Tile", 1, 0, true);
+  GameObject& ball = scene->create_object("Ball");
+  ball.set_layer(5);
+  ball.transform().set_position({9, 0.5f, 0});
+  ball.add_component<SphereCollider>().radius = 0.5f;
+
+  const auto hit = world().raycast(c.ray, c.max_distance, c.mask, c.triggers);
+  EXPECT_EQ(hit ? hit->collider->game_object().name() : "", std::string(c.expect));
+  if (hit && *c.expect) {
+    EXPECT_NEAR(hit->distance, c.distance, 1e-5f);
+    const Vec3 unit = glm::normalize(c.ray.direction);
+    EXPECT_LT(glm::length(hit->point - (c.ray.origin + unit * c.distance)), 1e-5f);
+  }
+}
+
+const Vec3 kMid{0, 0.5f, 0};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaycastFilterTest,
+    ::testing::Values(
+        FilterCase{"OriginInsideOwnCellIsSkipped",
+                   {kMid, kRight},
+                   100,
+                   kGround,
+                   Triggers::ignore,
+                   "Near",
+                   2.5f},
+        FilterCase{"TriggersOnlyWhenAsked",
+                   {kMid, kRight},
+                   100,
+                   kAllLayers,
+                   Triggers::include,
+                   "Tile",
+                   0.5f},
+        FilterCase{"TriggerSkippedByDefault",
+                   {kMid, kRight},
+                   100,
+                   kAllLayers,
+                   Triggers::ignore,
+                   "Near",
+                   2.5f},
+        FilterCase{"MaskLeavesOutLayers",
+                   {kMid, kRight},
+                   100,
+                   layer_bit(5),
+                   Triggers::ignore,
+                   "Ball",
+                   8.5f},
+        FilterCase{"DirectionIsNormalised",
+                   {kMid, {7, 0, 0}},
+                   100,
+                   kGround,
+                   Triggers::ignore,
+                   "Near",
+                   2.5f},
+        FilterCase{"ZeroDirectionHitsNothing",
+                   {kMid, {0, 0, 0}},
+                   100,
+                   kAllLayers,
+                   Triggers::include,
+                   "",
+                   0},
+        FilterCase{"NonFiniteDirectionHitsNothing",
+                   {kMid, {NAN, 0, 0}},
+                   100,
+                   kAllLayers,
+                   Triggers::include,
+                   "",
+                   0},
+        FilterCase{"HitExactlyAtMaxDistance",
+                   {kMid, kRight},
+                   2.5f,
+                   kGround,
+                   Triggers::ignore,
+                   "Near",
+                   2.5f},
+        FilterCase{
+            "NothingBeyondMaxDistance", {kMid, kRight}, 2.49f, kGround, Triggers::ignore, "", 0},
+        FilterCase{"NegativeMaxDistanceHitsNothing",
+                   {kMid, kRight},
+                   -1,
+                   kAllLayers,
+                   Triggers::include,
+                   "",
+                   0},
+        FilterCase{"BehindTheOriginIsNotHit",
+                   {{4, 0.5f, 0}, -kRight},
+                   100,
+                   layer_bit(5),
+                   Triggers::ignore,
+                   "",
+                   0},
+        FilterCase{
+            "RayAlongAFaceIsNoHit", {{-3, 1, 0}, kRight}, 100, kGround, Triggers::ignore, "", 0},
+        FilterCase{"SphereFromOutside",
+                   {{9, 3, 0}, -kUp},
+                   100,
+                   kAllLayers,
+                   Triggers::ignore,
+                   "Ball",
+                   2.0f}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
+  cell("C", 5, 0, false);
+  cell("A", 1, 0, true);
+  cell("B", 3, 0, false);
+  std::vector<std::string> names;
+  std::vector<float> distances;
+  for (const RaycastHit& h :
+       world().raycast_all({{-2, 0.5f, 0}, kRight}, 100, kAllLayers, Triggers::include)) {
+    names.push_back(h.collider->game_object().name());
+    distances.push_back(h.distance);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(distances, (std::vector<float>{2.5f, 4.5f, 6.5f}));
+}
+
+// Queries see the scene as it stands right now, whatever changed since the last one.
+TEST_F(RaycastTest, QueriesFollowEveryChange) {
+  GameObject& target = cell("Target", 0, 3, false);
+  auto* box = target.get_component<BoxCollider>();
+  const Ray ray{{0, 0.5f, 0}, kForward};
+  auto distance = [&]() -> float {
+    const auto hit = world().raycast(ray, 100, kGround);
+    return hit ? hit->distance : -1.0f;
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    float expect;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, 2.5f},
+      {"board root moved",
+       [&] {
+         board->transform().set_position({0, 0, 1});
+       },
+       3.5f},
+      {"scaled",
+       [&] {
+         target.transform().set_local_scale({1, 1, 3});
+       },
+       2.5f},
+      {"centre moved",
+       [&] {
+         box->center = {0, 0.5f, -0.5f};
+       },
+       1.0f},
+      {"turned a quarter, now 3 wide and 1 deep",
+       [&] {
+         target.transform().set_local_euler_angles({0, 90, 0});
+         box->center = {0, 0.5f, 0};
+       },
+       3.5f},
+      {"collider disabled", [&] { box->set_enabled(false); }, -1},
+      {"collider enabled", [&] { box->set_enabled(true); }, 3.5f},
+      {"object deactivated", [&] { target.set_active(false); }, -1},
+      {"object activated", [&] { target.set_active(true); }, 3.5f},
+      {"layer changed", [&] { target.set_layer(3); }, -1},
+      {"layer back", [&] { target.set_layer(kGroundLayer); }, 3.5f},
+      {"board marked for destruction", [&] { scene->destroy(*board); }, -1},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    EXPECT_NEAR(distance(), s.expect, 1e-5f) << s.change;
+  }
+  frames(1);  // the sweep destroys the board
+  EXPECT_EQ(distance(), -1);
+  EXPECT_EQ(world().collider_count(), 0u);
+}
+
+// A hit handle held past the collider's life reads as empty instead of dangling.
+TEST_F(RaycastTest, HeldHitOutlivesItsCollider) {
+  GameObject& target = cell("Target", 0, 2, false);
+  const auto hit = world().raycast({{0, 0.5f, 0}, kForward}, 100, kGround);
+  ASSERT_TRUE(hit && hit->collider);
+  scene->destroy(target);
+  frames(1);
+  EXPECT_FALSE(hit->collider);
+  EXPECT_FALSE(world().raycast({{0, 0.5f, 0}, kForward}, 100, kGround));
+}
+
+}  // namespace
+}  // namespace engine
