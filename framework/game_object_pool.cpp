@@ -1,0 +1,163 @@
+#include "framework/game_object_pool.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace pondrix {
+
+using engine::GameObject;
+using engine::Handle;
+
+namespace {
+
+GameObjectPool* singleton(const char* operation) {
+  GameObjectPool* p = GameObjectPool::Instance();
+  if (!p)
+    engine::log_error(std::string("GameObjectPool.") + operation + ": the pool is not initialised");
+  return p;
+}
+
+}  // namespace
+
+void GameObjectPool::Init() {
+  instance = this;
+  templates_.clear();
+  templateLookup.clear();
+  instanceLookup.clear();
+  for (const ::pondrix::pool& entry : pool) {
+    if (!entry.template_) {
+      engine::log_error("GameObjectPool: a configured entry has no template; skipped");
+      continue;
+    }
+    WarmPoolNonStatic(*entry.template_, entry.count, false);
+  }
+}
+
+void GameObjectPool::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+Handle<GameObject> GameObjectPool::InstantiateTemplate(GameObject& prefab, bool isActive) {
+  engine::Scene& scene = prefab.scene();
+  if (!staging_) staging_ = scene.create_store("GameObjectPool staging");
+  GameObject& copy = scene.instantiate(prefab, staging_.get());
+  copy.set_active(isActive);
+  copy.set_parent(root.get(), /*keep_world=*/false);
+  return copy;
+}
+
+void GameObjectPool::WarmPool(GameObject& prefab, int size, bool isActive) {
+  if (GameObjectPool* p = singleton("WarmPool")) p->WarmPoolNonStatic(prefab, size, isActive);
+}
+
+void GameObjectPool::WarmPoolNonStatic(GameObject& prefab, int size, bool isActive) {
+  const Handle<GameObject> source(prefab);
+  auto factory = [this, source, isActive]() -> Handle<GameObject> {
+    if (!source) return {};
+    return InstantiateTemplate(*source, isActive);
+  };
+  auto made = std::make_shared<Pool>(std::move(factory), size);
+  const Key key = prefab.control().get();
+  // A template configured twice keeps its first place; its earlier copies stay where they are
+  // and are never handed out.
+  if (const auto it = templateLookup.find(key); it != templateLookup.end()) {
+    templates_[it->second].items = std::move(made);
+  } else {
+    templateLookup.emplace(key, templates_.size());
+    templates_.push_back({source, std::move(made)});
+  }
+}
+
+GameObject* GameObjectPool::CreateObject(GameObject& prefab) {
+  GameObjectPool* p = singleton("CreateObject");
+  return p ? p->CreateObjectNonStatic(prefab) : nullptr;
+}
+
+GameObject* GameObjectPool::CreateObject(GameObject& prefab, const engine::Vec3& position,
+                                         const engine::Quat& rotation) {
+  GameObjectPool* p = singleton("CreateObject");
+  return p ? p->CreateObjectNonStatic(prefab, position, rotation) : nullptr;
+}
+
+GameObject* GameObjectPool::CreateObject(std::string_view name) {
+  GameObjectPool* p = singleton("CreateObject");
+  return p ? p->CreateObjectNonStatic(name) : nullptr;
+}
+
+GameObject* GameObjectPool::CreateObject(std::string_view name, const engine::Vec3& position,
+                                         const engine::Quat& rotation) {
+  GameObjectPool* p = singleton("CreateObject");
+  return p ? p->CreateObjectNonStatic(name, position, rotation) : nullptr;
+}
+
+GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab) {
+  return CreateObjectNonStatic(prefab, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+}
+
+GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, const engine::Vec3& position,
+                                                  const engine::Quat& rotation) {
+  const Key key = prefab.control().get();
+  if (templateLookup.find(key) == templateLookup.end()) WarmPoolNonStatic(prefab, 1, true);
+  const std::shared_ptr<Pool> items = templates_[templateLookup.at(key)].items;
+  const Handle<GameObject> item = items->GetItem();
+  if (!item) {
+    engine::log_error("GameObjectPool: cannot make a copy of '" + prefab.name() + "'");
+    return nullptr;
+  }
+  item->transform().set_position(position);
+  item->transform().set_rotation(rotation);
+  item->set_active(true);
+  instanceLookup.insert_or_assign(item->control().get(), InstanceEntry{item, items});
+  return item.get();
+}
+
+GameObject* GameObjectPool::CreateObjectNonStatic(std::string_view name) {
+  return CreateObjectNonStatic(name, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+}
+
+GameObject* GameObjectPool::CreateObjectNonStatic(std::string_view name,
+                                                  const engine::Vec3& position,
+                                                  const engine::Quat& rotation) {
+  for (const ::pondrix::pool& entry : pool) {
+    if (entry.template_ && entry.template_->name() == name) {
+      return CreateObjectNonStatic(*entry.template_, position, rotation);
+    }
+  }
+  engine::log_error("GameObjectPool: no configured template is named '" + std::string(name) + "'");
+  return nullptr;
+}
+
+void GameObjectPool::ReleaseObject(GameObject& object) {
+  if (GameObjectPool* p = singleton("ReleaseObject")) p->ReleaseObjectNonStatic(object);
+}
+
+void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
+  object.set_parent(root.get());
+  object.set_active(false);
+  const auto it = instanceLookup.find(object.control().get());
+  if (it == instanceLookup.end()) return;
+  it->second.items->ReleaseItem(it->second.item);
+  instanceLookup.erase(it);
+}
+
+void GameObjectPool::ShowLog() {
+  if (const GameObjectPool* p = singleton("ShowLog")) p->ShowLogNonStatic();
+}
+
+void GameObjectPool::ShowLogNonStatic() const {
+  for (const TemplateEntry& entry : templates_) {
+    const std::string name = entry.prefab ? entry.prefab->name() : "(destroyed)";
+    engine::log("“游戏对象池”  预制体名称：" + name + "  " +
+                std::to_string(entry.items->CountUsedItems()) + "个在被使用，共有" +
+                std::to_string(entry.items->Count()) + "个");
+  }
+}
+
+const GameObjectPool::Pool* GameObjectPool::pool_of(const GameObject& prefab) const {
+  const auto it = templateLookup.find(prefab.control().get());
+  return it == templateLookup.end() ? nullptr : templates_[it->second].items.get();
+}
+
+}  // namespace pondrix

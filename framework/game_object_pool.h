@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "framework/object_pool.h"
+
+namespace pondrix {
+
+// One configured entry of the pool: a template and the copies made of it at initialisation.
+struct pool {
+  // The template object ("template" itself is a keyword).
+  engine::Handle<engine::GameObject> template_;
+  int count = 0;
+};
+
+// Copies of templates made in advance and handed out on request. The hub initialises it once;
+// the asset registry obtains every level item and effect through it. Copies that are not handed
+// out wait inactive under `root`; a copy handed out belongs to the caller, who may destroy it,
+// and its slot then stays in use for good.
+//
+// Every operation has a static form that forwards to the singleton and an instance form with
+// the suffix NonStatic.
+class GameObjectPool : public engine::Component {
+ public:
+  using Pool = ObjectPool<engine::Handle<engine::GameObject>>;
+
+  [[nodiscard]] static GameObjectPool* Instance() { return instance; }
+
+  // Parent of every copy the pool makes and of every object given back; a live, active scene
+  // object (copies are kept inactive by their own flag). Unset: the scene's top level.
+  engine::Handle<engine::GameObject> root;
+  // The configured entries, in scene order.
+  std::vector<::pondrix::pool> pool;
+
+  void Init();
+
+  static void WarmPool(engine::GameObject& prefab, int size, bool isActive);
+  void WarmPoolNonStatic(engine::GameObject& prefab, int size, bool isActive);
+
+  // A copy of `prefab` placed at the world position and rotation given (the first form: origin,
+  // no rotation) and activated. nullptr only when no copy can be made (the template is gone).
+  static engine::GameObject* CreateObject(engine::GameObject& prefab);
+  static engine::GameObject* CreateObject(engine::GameObject& prefab, const engine::Vec3& position,
+                                          const engine::Quat& rotation);
+  engine::GameObject* CreateObjectNonStatic(engine::GameObject& prefab);
+  engine::GameObject* CreateObjectNonStatic(engine::GameObject& prefab,
+                                            const engine::Vec3& position,
+                                            const engine::Quat& rotation);
+  // The same for the first configured entry whose template is named `name`; nullptr (logged)
+  // when there is none.
+  static engine::GameObject* CreateObject(std::string_view name);
+  static engine::GameObject* CreateObject(std::string_view name, const engine::Vec3& position,
+                                          const engine::Quat& rotation);
+  engine::GameObject* CreateObjectNonStatic(std::string_view name);
+  engine::GameObject* CreateObjectNonStatic(std::string_view name, const engine::Vec3& position,
+                                            const engine::Quat& rotation);
+
+  // Takes an object back under `root`, inactive. One the pool never handed out is only moved
+  // and deactivated.
+  static void ReleaseObject(engine::GameObject& object);
+  void ReleaseObjectNonStatic(engine::GameObject& object);
+
+  // One log line per pool: template name, copies in use, copies in all.
+  static void ShowLog();
+  void ShowLogNonStatic() const;
+
+  // The pool of `prefab`, if it has one.
+  [[nodiscard]] const Pool* pool_of(const engine::GameObject& prefab) const;
+
+  [[nodiscard]] const char* type_name() const override { return "GameObjectPool"; }
+
+ protected:
+  void on_destroy() override;
+
+ private:
+  using Key = const engine::ObjectControl*;
+  struct TemplateEntry {
+    engine::Handle<engine::GameObject> prefab;
+    std::shared_ptr<Pool> items;
+  };
+  struct InstanceEntry {
+    engine::Handle<engine::GameObject> item;
+    std::shared_ptr<Pool> items;
+  };
+
+  [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,
+                                                                       bool isActive);
+
+  static inline GameObjectPool* instance = nullptr;
+
+  // Template -> its pool, in the order templates were first warmed (for ShowLog).
+  std::vector<TemplateEntry> templates_;
+  std::unordered_map<Key, std::size_t> templateLookup;
+  // Copy handed out -> the pool it came from.
+  std::unordered_map<Key, InstanceEntry> instanceLookup;
+  // Copies are built here, outside the live scene, so that their hooks first run when they
+  // reach `root` active.
+  engine::Handle<engine::GameObject> staging_;
+};
+
+}  // namespace pondrix

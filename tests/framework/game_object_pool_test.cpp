@@ -1,0 +1,171 @@
+#include "framework/game_object_pool.h"
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "framework/object_pool.h"
+#include "tests/support/scene_fixture.h"
+
+namespace pondrix {
+namespace {
+
+using engine::GameObject;
+using engine::Handle;
+
+// Counts the hooks its copies receive.
+class Counter : public engine::Cloneable<Counter> {
+ public:
+  int created = 0;
+  int enabled = 0;
+
+ protected:
+  void on_create() override { ++created; }
+  void on_enable() override { ++enabled; }
+};
+
+class GameObjectPoolTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    root = &scene->create_object("Pool");
+    GameObject& holder = scene->create_object("PoolHolder");
+    pool = &holder.add_component<GameObjectPool>();
+    pool->root = root;
+    scene->load();
+  }
+
+  GameObject& make_template(const std::string& name) {
+    GameObject& t = scene->create_template(name);
+    t.add_component<Counter>();
+    return t;
+  }
+  // The pool's copies of `prefab`, in slot order.
+  std::vector<GameObject*> slots(const GameObject& prefab) const {
+    std::vector<GameObject*> out;
+    for (const auto& slot : pool->pool_of(prefab)->slots()) out.push_back(slot->Item.get());
+    return out;
+  }
+
+  GameObject* root = nullptr;
+  GameObjectPool* pool = nullptr;
+};
+
+TEST_F(GameObjectPoolTest, InitWarmsInactiveCopiesUnderRootThatRunNoHooksUntilHandedOut) {
+  GameObject& ground = make_template("GroundTrigger");
+  GameObject& empty = make_template("Empty");
+  pool->pool = {{ground, 3}, {empty, 0}};
+  pool->Init();
+
+  ASSERT_EQ(GameObjectPool::Instance(), pool);
+  const std::vector<GameObject*> copies = slots(ground);
+  ASSERT_EQ(copies.size(), 3u);
+  for (GameObject* c : copies) {
+    EXPECT_EQ(c->name(), "GroundTrigger(Clone)");
+    EXPECT_EQ(c->parent(), root);
+    EXPECT_FALSE(c->active_self());
+    EXPECT_EQ(c->get_component<Counter>()->created, 0);
+  }
+  EXPECT_EQ(pool->pool_of(empty)->Count(), 0);
+
+  GameObject* first =
+      GameObjectPool::CreateObject(empty, {1, 2, 3}, engine::quat_from_euler({0, 90, 0}));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(pool->pool_of(empty)->Count(), 1) << "an empty pool grows on the first request";
+  EXPECT_TRUE(first->active_in_hierarchy());
+  EXPECT_EQ(first->transform().position(), engine::Vec3(1, 2, 3));
+  EXPECT_NEAR(first->transform().euler_angles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(first->get_component<Counter>()->created, 1);
+  EXPECT_EQ(first->get_component<Counter>()->enabled, 1);
+}
+
+TEST_F(GameObjectPoolTest, HandsOutRoundRobinGrowsWhenFullAndReusesByTheSearch) {
+  GameObject& tile = make_template("MapItemSlide");
+  pool->pool = {{tile, 3}};
+  pool->Init();
+  const std::vector<GameObject*> c = slots(tile);
+
+  EXPECT_EQ(pool->CreateObjectNonStatic(tile), c[1]);
+  EXPECT_EQ(pool->CreateObjectNonStatic(tile), c[2]);
+  EXPECT_EQ(pool->CreateObjectNonStatic(tile), c[0]);
+  GameObject* grown = pool->CreateObjectNonStatic(tile);
+  EXPECT_EQ(pool->pool_of(tile)->Count(), 4);
+  EXPECT_EQ(slots(tile)[3], grown);
+  EXPECT_EQ(pool->pool_of(tile)->CountUsedItems(), 4);
+
+  // Given back: 2, then 0. The search resumes after slot 0 and finds 2 first.
+  c[2]->set_parent(nullptr);
+  GameObjectPool::ReleaseObject(*c[2]);
+  GameObjectPool::ReleaseObject(*c[0]);
+  EXPECT_EQ(c[2]->parent(), root);
+  EXPECT_FALSE(c[2]->active_self());
+  EXPECT_EQ(pool->pool_of(tile)->CountUsedItems(), 2);
+  EXPECT_EQ(pool->CreateObjectNonStatic(tile), c[2]);
+  EXPECT_EQ(pool->CreateObjectNonStatic(tile), c[0]);
+}
+
+TEST_F(GameObjectPoolTest, TemplateConfiguredTwiceKeepsOnlyTheSecondPool) {
+  GameObject& ground = make_template("GroundDefault");
+  pool->pool = {{ground, 2}, {ground, 1}};
+  pool->Init();
+  EXPECT_EQ(pool->pool_of(ground)->Count(), 1);
+  EXPECT_EQ(root->child_count(), 3u) << "the first entry's copies stay under the root";
+  GameObject* a = GameObjectPool::CreateObject("GroundDefault");
+  GameObject* b = GameObjectPool::CreateObject("GroundDefault");
+  EXPECT_EQ(a, slots(ground)[0]);
+  EXPECT_EQ(pool->pool_of(ground)->Count(), 2);
+  int inactive = 0;
+  for (std::size_t i = 0; i < root->child_count(); ++i) inactive += !root->child(i)->active_self();
+  EXPECT_EQ(inactive, 2) << "never handed out";
+  EXPECT_NE(a, b);
+}
+
+TEST_F(GameObjectPoolTest, CopiesDestroyedElsewhereKeepTheirSlotsAndNothingDangles) {
+  GameObject& effect = make_template("Firework");
+  pool->pool = {{effect, 2}};
+  pool->Init();
+  GameObject* used = pool->CreateObjectNonStatic(effect);  // slot 1
+  const Handle<GameObject> kept(used);
+  scene->destroy(*used);
+  // A free copy destroyed behind the pool's back (slot 0) is made anew when its turn comes.
+  scene->destroy(*slots(effect)[0]);
+  frames(1);
+  ASSERT_FALSE(kept);
+
+  GameObject* next = pool->CreateObjectNonStatic(effect);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->active_in_hierarchy());
+  EXPECT_EQ(pool->pool_of(effect)->Count(), 2) << "slot 0 refilled, slot 1 still in use";
+  EXPECT_EQ(pool->pool_of(effect)->CountUsedItems(), 2);
+  ASSERT_NE(pool->CreateObjectNonStatic(effect), nullptr);
+  EXPECT_EQ(pool->pool_of(effect)->Count(), 3);
+
+  // A stranger given back is only moved and deactivated.
+  GameObject& stranger = scene->create_object("Stranger");
+  GameObjectPool::ReleaseObject(stranger);
+  EXPECT_EQ(stranger.parent(), root);
+  EXPECT_FALSE(stranger.active_self());
+  EXPECT_EQ(pool->pool_of(effect)->CountUsedItems(), 3);
+
+  log.clear();
+  GameObjectPool::ShowLog();
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "“游戏对象池”  预制体名称：Firework  3个在被使用，共有3个");
+}
+
+TEST(ObjectPool, UntypedReleaseIgnoresOtherKindsAndStrangers) {
+  int made = 0;
+  ObjectPool<int> items([&made] { return ++made * 10; }, 2);
+  EXPECT_EQ(items.GetItem(), 20);
+  items.ReleaseItem(std::any(std::string("20")));
+  items.ReleaseItem(std::any(30));
+  EXPECT_EQ(items.CountUsedItems(), 1);
+  items.ReleaseItem(std::any(20));
+  EXPECT_EQ(items.CountUsedItems(), 0);
+}
+
+}  // namespace
+}  // namespace pondrix
