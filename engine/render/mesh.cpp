@@ -13,7 +13,7 @@ std::uint64_t next_mesh_id() {
 }
 }  // namespace
 
-Bounds Bounds::transformed(const Mat4& m) const {
+MeshBounds MeshBounds::transformed(const Mat4& m) const {
   // Arvo's method: the new half size is the absolute matrix applied to the old one.
   const Vec3 c = Vec3(m * Vec4(center, 1));
   Vec3 e{0};
@@ -66,7 +66,7 @@ void Mesh::recalculate_bounds() {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
-  bounds = Bounds::from_min_max(lo, hi);
+  bounds = MeshBounds::from_min_max(lo, hi);
 }
 
 void Mesh::recalculate_normals() {

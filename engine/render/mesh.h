@@ -9,19 +9,19 @@
 
 namespace engine {
 
-// An axis-aligned box given by centre and half size.
-struct Bounds {
+// An axis-aligned box given by centre and half size, in a mesh's own space.
+struct MeshBounds {
   Vec3 center{0, 0, 0};
   Vec3 extents{0, 0, 0};
 
   [[nodiscard]] Vec3 min() const { return center - extents; }
   [[nodiscard]] Vec3 max() const { return center + extents; }
   [[nodiscard]] Vec3 size() const { return extents * 2.0f; }
-  [[nodiscard]] static Bounds from_min_max(const Vec3& lo, const Vec3& hi) {
+  [[nodiscard]] static MeshBounds from_min_max(const Vec3& lo, const Vec3& hi) {
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
   }
   // The box around this one after `m` (a world box of a local one).
-  [[nodiscard]] Bounds transformed(const Mat4& m) const;
+  [[nodiscard]] MeshBounds transformed(const Mat4& m) const;
 };
 
 // A range of `indices` drawn with one material: material i of a renderer draws sub-mesh i, and
@@ -50,7 +50,7 @@ class Mesh {
   std::vector<std::uint32_t> indices;
   // Empty: one sub-mesh of every index.
   std::vector<SubMesh> submeshes;
-  Bounds bounds;
+  MeshBounds bounds;
 
   [[nodiscard]] std::size_t vertex_count() const { return positions.size(); }
   [[nodiscard]] std::size_t submesh_count() const {

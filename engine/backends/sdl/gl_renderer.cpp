@@ -528,7 +528,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
       glBindVertexArray(quad_vao_);
       shadow_program_bound = true;
     }
-    const Bounds b = item.filter->mesh->bounds.transformed(item.world);
+    const MeshBounds b = item.filter->mesh->bounds.transformed(item.world);
     const float r = std::max(b.extents.x, b.extents.z) * 1.25f;
     const Vec3 centre{b.center.x, b.min().y + 0.01f, b.center.z};
     glUniform3fv(sh_center_, 1, glm::value_ptr(centre));
