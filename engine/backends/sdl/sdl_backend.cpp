@@ -135,7 +135,6 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::attach(Scene& scene) {
   scene.service<RenderWorld>().set_renderer(renderer_);
   (void)scene.service<PointerInput>();
-  attached_ = &scene;
 }
 
 glm::ivec2 SdlBackend::drawable_size() const {
@@ -174,7 +173,9 @@ int SdlBackend::finger_slot(std::int64_t finger) {
 }
 
 bool SdlBackend::poll(Scene& scene) {
-  if (attached_ != &scene) attach(scene);
+  // Checked through the scene itself: a new scene may sit where an old one was.
+  const RenderWorld* world = scene.find_service<RenderWorld>();
+  if (!world || world->renderer() != renderer_) attach(scene);
   PointerInput& input = scene.service<PointerInput>();
   input.begin_frame();
   SDL_Event event;

@@ -83,7 +83,6 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::shared_ptr<GlRenderer> renderer_;
-  Scene* attached_ = nullptr;
   bool paced_ = true;
   bool quit_ = false;
   bool focused_ = true;

@@ -1,0 +1,431 @@
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/backends/sdl/glyph_atlas.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/screen_capture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 375;
+constexpr int kHeight = 667;
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+// One window and GL context for the whole suite (making one costs more than the tests); every
+// test gets a fresh scene, which the backend attaches to on its first poll.
+class GlRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The one dialect the game ships: make Mesa offer exactly OpenGL ES 3.0.
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+    SdlOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.paced = false;
+    options.hidden = true;
+    options.vsync = false;
+    auto created = SdlBackend::create(options);
+    error_ = new std::string(created.error);
+    backend_ = created.backend.release();
+  }
+  static void TearDownTestSuite() {
+    delete backend_;
+    backend_ = nullptr;
+    delete error_;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(backend_, nullptr) << "no GL window: " << *error_;
+    scene = std::make_unique<Scene>();
+    GameObject& cam = scene->create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    camera = &cam.add_component<Camera>();
+    camera->field_of_view = 40;
+    cam.transform().set_position({0, 20, 0});
+    cam.transform().set_euler_angles({90, 0, 0});
+    scene->create_object("Light").add_component<Light>().transform().set_euler_angles({60, -30, 0});
+  }
+  void TearDown() override { scene.reset(); }
+
+  SdlBackend& backend() { return *backend_; }
+
+  void frame() {
+    if (!scene->loaded()) scene->load();
+    backend().poll(*scene);
+    scene->run_frame(1.0 / 60);
+    backend().present(*scene);
+    ASSERT_TRUE(backend().read_pixels(pixels, width, height));
+  }
+
+  MeshRenderer& box(const Vec3& at, const MaterialPtr& material) {
+    GameObject& o = scene->create_object("Box");
+    o.transform().set_position(at);
+    o.add_component<MeshFilter>().mesh = mesh_builder::bevelled_box({2, 2, 2}, 0.2f);
+    auto& r = o.add_component<MeshRenderer>();
+    r.set_shared_material(material);
+    return r;
+  }
+
+  Rgba at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+  }
+  // The picture's pixel where the main camera shows `world`.
+  Rgba seen_at(const Vec3& world, int* px = nullptr, int* py = nullptr) const {
+    const Vec3 v = camera->world_to_viewport_point(world, static_cast<float>(width) / height);
+    const int x = std::clamp(static_cast<int>(v.x * width), 0, width - 1);
+    const int y = std::clamp(static_cast<int>((1 - v.y) * height), 0, height - 1);
+    if (px) *px = x;
+    if (py) *py = y;
+    return at(x, y);
+  }
+  // Pixels inside [x0, x1) x [y0, y1) that differ from `base` by more than a faint shade.
+  int changed(const std::vector<std::uint8_t>& base, int x0, int y0, int x1, int y1) const {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        const int d = std::abs(pixels[i] - base[i]) + std::abs(pixels[i + 1] - base[i + 1]) +
+                      std::abs(pixels[i + 2] - base[i + 2]);
+        if (d > 60) ++count;
+      }
+    }
+    return count;
+  }
+
+  static bool reddish(Rgba c) { return c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60; }
+  static bool greenish(Rgba c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; }
+  static bool bluish(Rgba c) { return c.b > 120 && c.b > c.r + 60 && c.b > c.g + 40; }
+
+  std::unique_ptr<Scene> scene;
+  Camera* camera = nullptr;
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0;
+
+  static SdlBackend* backend_;
+  static std::string* error_;
+};
+
+SdlBackend* GlRenderTest::backend_ = nullptr;
+std::string* GlRenderTest::error_ = nullptr;
+
+TEST_F(GlRenderTest, ABoxShowsWhereTheBoardCameraSeesIt) {
+  // Screen-right is +x, screen-up is +z; the checks use screen halves, not the camera's own
+  // projection, so a mirrored view cannot pass.
+  const struct {
+    Vec3 at;
+    int right;  // +1 right half, -1 left half, 0 middle
+    int down;   // +1 lower half, -1 upper half, 0 middle
+  } cases[] = {{{4, 0, 0}, 1, 0}, {{-4, 0, 0}, -1, 0}, {{0, 0, 6}, 0, -1}, {{0, 0, -6}, 0, 1}};
+  for (const auto& c : cases) {
+    SetUp();
+    box(c.at, make_material({0.9f, 0.1f, 0.1f, 1}));
+    frame();
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    int x = 0, y = 0;
+    EXPECT_TRUE(reddish(seen_at(c.at + Vec3{0, 1, 0}, &x, &y)))
+        << "box at " << c.at.x << "," << c.at.z;
+    if (c.right != 0) {
+      EXPECT_GT((x - width / 2) * c.right, 20) << "box at " << c.at.x << "," << c.at.z;
+    }
+    if (c.down != 0) {
+      EXPECT_GT((y - height / 2) * c.down, 20) << "box at " << c.at.x << "," << c.at.z;
+    }
+    EXPECT_FALSE(reddish(seen_at(-c.at + Vec3{0, 1, 0}))) << "mirrored spot must be empty";
+    EXPECT_FALSE(reddish(at(2, 2))) << "the background is not the box";
+    TearDown();
+  }
+}
+
+// Front faces wind clockwise in the left-handed world: a plane facing the camera shows, one
+// turned away is culled unless its material is double-sided.
+TEST_F(GlRenderTest, FacesTurnedAwayFromTheCameraAreCulled) {
+  const struct {
+    float turn;  // degrees about x
+    bool double_sided;
+    bool seen;
+  } cases[] = {{0, false, true}, {180, false, false}, {180, true, true}};
+  for (const auto& c : cases) {
+    SetUp();
+    GameObject& o = scene->create_object("Plane");
+    o.transform().set_euler_angles({c.turn, 0, 0});
+    o.add_component<MeshFilter>().mesh = mesh_builder::plane({4, 4});
+    const MaterialPtr m = make_material({0.9f, 0.1f, 0.1f, 1}, shaders::unlit);
+    m->double_sided = c.double_sided;
+    o.add_component<MeshRenderer>().set_shared_material(m);
+    frame();
+    EXPECT_EQ(reddish(seen_at({0, 0, 0})), c.seen)
+        << "turned " << c.turn << (c.double_sided ? ", double-sided" : "");
+    TearDown();
+  }
+}
+
+TEST_F(GlRenderTest, AnOwnMaterialCopyRecoloursOneBoxAndTheSharedOneTheRest) {
+  const MaterialPtr shared = make_material({0.9f, 0.1f, 0.1f, 1});
+  MeshRenderer& a = box({-4, 0, 0}, shared);
+  box({4, 0, 0}, shared);
+  frame();
+  ASSERT_TRUE(reddish(seen_at({-4, 1, 0})));
+  ASSERT_TRUE(reddish(seen_at({4, 1, 0})));
+
+  const MaterialPtr own = a.material();
+  own->set_color(Material::kColor, {0.1f, 0.85f, 0.1f, 1});
+  own->set_color(Material::kHighlightColor, {0.1f, 0.85f, 0.1f, 1});
+  frame();
+  EXPECT_TRUE(greenish(seen_at({-4, 1, 0})));
+  EXPECT_TRUE(reddish(seen_at({4, 1, 0})));
+
+  shared->set_color(Material::kColor, {0.1f, 0.2f, 0.95f, 1});
+  shared->set_color(Material::kHighlightColor, {0.1f, 0.2f, 0.95f, 1});
+  frame();
+  EXPECT_TRUE(greenish(seen_at({-4, 1, 0})));
+  EXPECT_TRUE(bluish(seen_at({4, 1, 0})));
+}
+
+TEST_F(GlRenderTest, TextDrawsGlyphsChineseIncluded) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  GameObject& label = canvas.create_child("Label");
+  label.add_component<RectTransform>().size_delta = {600, 200};
+  auto& text = label.add_component<Text>();
+  text.font_size = 80;
+  text.color = {0.1f, 0.1f, 0.2f, 1};
+  frame();
+  const std::vector<std::uint8_t> blank = pixels;
+  // The label covers the middle 300 x 100 pixels of the window (canvas scale 0.5).
+  const int x0 = kWidth / 2 - 150, x1 = kWidth / 2 + 150;
+  const int y0 = kHeight / 2 - 50, y1 = kHeight / 2 + 50;
+  const struct {
+    const char* text;
+    bool ink;
+  } cases[] = {{"你好", true},
+               {"Hello", true},
+               {"\xef\x80\x85", true} /* icon U+F005 */,
+               {"   ", false},
+               {"", false}};
+  std::vector<int> counts;
+  for (const auto& c : cases) {
+    text.text = c.text;
+    frame();
+    const int n = changed(blank, x0, y0, x1, y1);
+    counts.push_back(n);
+    if (c.ink) {
+      EXPECT_GT(n, 150) << "'" << c.text << "' drew nothing";
+    } else {
+      EXPECT_EQ(n, 0) << "'" << c.text << "' drew ink";
+    }
+    EXPECT_EQ(changed(blank, 0, 0, kWidth, y0 - 10), 0) << "ink outside the label";
+  }
+  // Different characters make different pictures (no placeholder boxes).
+  text.text = "你";
+  frame();
+  const std::vector<std::uint8_t> ni = pixels;
+  text.text = "好";
+  frame();
+  EXPECT_GT(changed(ni, x0, y0, x1, y1), 100);
+}
+
+TEST_F(GlRenderTest, RoundedPanelsFillTheirRectangleAndCutTheirCorners) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  GameObject& panel = canvas.create_child("Panel");
+  auto& rt = panel.add_component<RectTransform>();
+  rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
+  rt.anchored_position = {100, 100};
+  rt.size_delta = {400, 300};  // window pixels (50, 467) to (250, 617)
+  SpriteData shape;
+  shape.corner_radius = 80;
+  auto& image = panel.add_component<Image>();
+  image.sprite = make_sprite(shape);
+  image.color = {0.1f, 0.8f, 0.1f, 1};
+  frame();
+  EXPECT_TRUE(greenish(at(150, 540)));
+  EXPECT_TRUE(greenish(at(53, 540))) << "the straight edge reaches the rectangle";
+  EXPECT_FALSE(greenish(at(52, 470))) << "the rounded corner is cut";
+  EXPECT_FALSE(greenish(at(260, 540)));
+
+  // Half a radial fill keeps the right half (clockwise from the top).
+  image.fill_method = Image::FillMethod::radial;
+  image.fill_amount = 0.5f;
+  frame();
+  EXPECT_TRUE(greenish(at(200, 540)));
+  EXPECT_FALSE(greenish(at(100, 540)));
+}
+
+// A capture asked for at the end of a frame holds that frame's picture, not the one before.
+class CaptureAtEndOfFrame : public Component {
+ public:
+  TexturePtr shot;
+  MaterialPtr recolour;
+  void arm() { start_routine(take()); }
+
+ private:
+  Routine take() {
+    recolour->set_color(Material::kColor, {0.1f, 0.85f, 0.1f, 1});
+    recolour->set_color(Material::kHighlightColor, {0.1f, 0.85f, 0.1f, 1});
+    co_await end_of_frame();
+    shot = scene().service<ScreenCapture>().request();
+  }
+};
+
+TEST_F(GlRenderTest, ScreenCaptureHoldsTheFrameItWasAskedIn) {
+  const MaterialPtr m = make_material({0.9f, 0.1f, 0.1f, 1});
+  box({0, 0, 0}, m);
+  auto& taker = scene->create_object("Taker").add_component<CaptureAtEndOfFrame>();
+  taker.recolour = m;
+  frame();
+  taker.arm();
+  frame();
+  ASSERT_TRUE(taker.shot);
+  ASSERT_EQ(taker.shot->width, width);
+  ASSERT_EQ(taker.shot->height, height);
+  EXPECT_EQ(taker.shot->pixels, pixels);
+  int x = 0, y = 0;
+  EXPECT_TRUE(greenish(seen_at({0, 1, 0}, &x, &y)));
+}
+
+TEST_F(GlRenderTest, ScreenshotsArePngFilesOrALoggedFailure) {
+  box({0, 0, 0}, make_material({0.9f, 0.1f, 0.1f, 1}));
+  frame();
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pondrix_gl_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(backend().save_screenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  in.read(reinterpret_cast<char*>(head.data()), 24);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(head[1], 'P');
+  EXPECT_EQ(head[2], 'N');
+  EXPECT_EQ(head[3], 'G');
+  const auto be32 = [&](int at) {
+    return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+  };
+  EXPECT_EQ(be32(16), kWidth);
+  EXPECT_EQ(be32(20), kHeight);
+
+  LogCapture log;
+  EXPECT_FALSE(backend().save_screenshot((dir / "missing" / "shot.png").string()));
+  EXPECT_TRUE(log.contains("screenshot: cannot write"));
+  std::filesystem::remove_all(dir);
+}
+
+// Mouse and touch reach the game as one stream of canvas positions; SDL's synthetic copies of
+// one as the other are dropped, and losing focus ends every press.
+TEST_F(GlRenderTest, MouseAndTouchArriveAsOnePointerStream) {
+  frame();  // attach and drain whatever the window sent at start
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  auto mouse = [&](Uint32 type, int x, int y, Uint32 which) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  };
+  auto finger = [&](Uint32 type, float x, float y, SDL_TouchID touch) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    push(e);
+  };
+  const PointerInput& input = *scene->find_service<PointerInput>();
+  using P = PointerPhase;
+  auto phases = [&] {
+    std::vector<std::pair<int, P>> out;
+    for (const PointerEvent& e : input.events()) out.emplace_back(e.pointer_id, e.phase);
+    return out;
+  };
+
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 167, 0);
+  mouse(SDL_MOUSEBUTTONUP, 100, 167, 0);
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_TOUCH_MOUSEID);  // a copy of a touch
+  finger(SDL_FINGERDOWN, 0.5f, 0.5f, 3);
+  finger(SDL_FINGERUP, 0.5f, 0.5f, 3);
+  finger(SDL_FINGERDOWN, 0.1f, 0.1f, SDL_MOUSE_TOUCHID);  // a copy of the mouse
+  frame();
+  const std::vector<std::pair<int, P>> want{{0, P::down}, {0, P::up}, {0, P::click},
+                                            {1, P::down}, {1, P::up}, {1, P::click}};
+  EXPECT_EQ(phases(), want);
+  ASSERT_FALSE(input.events().empty());
+  // Window (100, 167) of 375 x 667 is canvas (200, 1000) of 750 x 1334, y up.
+  EXPECT_NEAR(input.events()[0].position.x, 200, 1);
+  EXPECT_NEAR(input.events()[0].position.y, 1000, 1);
+  EXPECT_NEAR(input.events()[3].position.x, 375, 1);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_LEFT;
+  push(key);
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10, 0);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(focus);
+  mouse(SDL_MOUSEBUTTONUP, 10, 10, 0);  // not seen: no focus
+  frame();
+  EXPECT_EQ(phases(), (std::vector<std::pair<int, P>>{{0, P::down}, {0, P::up}}));
+  ASSERT_EQ(input.events().size(), 2u);
+  EXPECT_TRUE(input.events()[1].cancelled);
+  EXPECT_FALSE(input.key_held(Key::left));
+  EXPECT_FALSE(backend().focused());
+
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  push(focus);
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10, 0);
+  frame();
+  EXPECT_EQ(phases(), (std::vector<std::pair<int, P>>{{0, P::down}}));
+}
+
+TEST(GlTextTest, Utf8DecodingSurvivesBadBytes) {
+  const struct {
+    std::string in;
+    std::vector<char32_t> out;
+  } cases[] = {
+      {"Hi", {U'H', U'i'}},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", {U'你', U'好'}},
+      {"\xf0\x9f\x99\x82", {0x1F642}},
+      {"a\xffz", {U'a', 0xFFFD, U'z'}},            // a byte that starts nothing
+      {"\xe4\xbd", {0xFFFD, 0xFFFD}},              // cut short at the end
+      {"\xc0\xaf", {0xFFFD, 0xFFFD}},              // overlong "/"
+      {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_utf8(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace engine

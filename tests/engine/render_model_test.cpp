@@ -1,0 +1,316 @@
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/render_world.h"
+#include "engine/render/screen_capture.h"
+
+namespace engine {
+namespace {
+
+constexpr Vec4 kRed{1, 0, 0, 1};
+constexpr Vec4 kGreen{0, 1, 0, 1};
+
+TEST(RenderMaterialTest, RendererCopiesAreItsOwnAndTheSharedOneStays) {
+  Scene scene;
+  const MaterialPtr shared = make_material(kRed);
+  GameObject& a = scene.create_object("A");
+  GameObject& b = scene.create_object("B");
+  auto& ra = a.add_component<MeshRenderer>();
+  auto& rb = b.add_component<MeshRenderer>();
+  ra.set_shared_material(shared);
+  rb.set_shared_material(shared);
+
+  const MaterialPtr own = ra.material();
+  ASSERT_NE(own, shared);
+  EXPECT_EQ(ra.material(), own) << "the copy is made once";
+  EXPECT_EQ(ra.shared_material(), own) << "after copying, the renderer draws its copy";
+  own->set_color(Material::kColor, kGreen);
+  EXPECT_EQ(shared->color(), kRed);
+  EXPECT_EQ(rb.shared_material(), shared);
+
+  // A change of the shared material reaches renderers that did not copy it, not the copy.
+  shared->set_color(Material::kColor, Vec4{0, 0, 1, 1});
+  EXPECT_EQ(rb.shared_material()->color(), (Vec4{0, 0, 1, 1}));
+  EXPECT_EQ(ra.material()->color(), kGreen);
+
+  // A template copy points at the same materials but copies again when it asks for its own.
+  auto copy = ra.clone();
+  auto& rc = static_cast<MeshRenderer&>(*copy);
+  EXPECT_EQ(rc.shared_material(), own);
+  EXPECT_NE(rc.material(), own);
+  EXPECT_EQ(rc.material()->color(), kGreen);
+
+  // Setting a shared material again drops the copy; set_materials takes them as owned.
+  ra.set_shared_material(shared);
+  EXPECT_NE(ra.material(), shared);
+  const MaterialPtr mine = make_material(kGreen);
+  rb.set_materials({mine, make_material(kRed)});
+  EXPECT_EQ(rb.material(), mine);
+  const auto all = rb.materials();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], mine);
+}
+
+TEST(RenderMaterialTest, NamedValuesReadBackAndUnsetOnesHaveDefaults) {
+  Material m;
+  EXPECT_EQ(m.get_color("_Color"), Vec4{1}) << "an unset colour reads white";
+  EXPECT_FALSE(m.has_color("_HColor"));
+  const auto before = m.revision();
+  m.set_color("_HColor", kRed);
+  m.set_color("_HColor", kGreen);
+  EXPECT_EQ(m.get_color("_HColor"), kGreen);
+  EXPECT_GT(m.revision(), before) << "renderers rely on the revision to see changes";
+  EXPECT_EQ(m.colors().size(), 1u);
+  EXPECT_EQ(m.get_float("_Glossiness", 0.5f), 0.5f);
+  m.set_float("_Glossiness", 0.2f);
+  EXPECT_EQ(m.get_float("_Glossiness", 0.5f), 0.2f);
+  EXPECT_TRUE(MeshRenderer{}.material() == nullptr) << "no material: nothing to copy";
+}
+
+// Welds positions so that faces built separately share edges.
+using Key = std::tuple<long, long, long>;
+Key weld(const Vec3& p) {
+  return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)};
+}
+
+struct ShapeCase {
+  const char* name;
+  std::function<MeshPtr()> build;
+  Vec3 size;
+  bool closed;
+};
+
+class RenderMeshBuilderTest : public ::testing::TestWithParam<ShapeCase> {};
+
+// Every shape: sizes as asked, unit normals, every triangle wound clockwise seen from the side
+// its normals face (the front in the left-handed world), and closed shapes watertight with each
+// edge walked once each way.
+TEST_P(RenderMeshBuilderTest, ShapesAreSizedWoundAndClosed) {
+  const ShapeCase& c = GetParam();
+  const MeshPtr mesh = c.build();
+  ASSERT_FALSE(mesh->indices.empty());
+  ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+  ASSERT_EQ(mesh->uvs.size(), mesh->positions.size());
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(mesh->bounds.size()[axis], c.size[axis], 1e-3f) << "axis " << axis;
+  }
+  for (const Vec3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+
+  std::map<std::pair<Key, Key>, int> edges;
+  int faces = 0;
+  for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const std::uint32_t ia = mesh->indices[i], ib = mesh->indices[i + 1], ic = mesh->indices[i + 2];
+    ASSERT_LT(std::max({ia, ib, ic}), mesh->positions.size());
+    const Vec3 a = mesh->positions[ia], b = mesh->positions[ib], cc = mesh->positions[ic];
+    const Key ka = weld(a), kb = weld(b), kc = weld(cc);
+    if (ka == kb || kb == kc || ka == kc) continue;  // a pole's collapsed corner
+    const Vec3 face = glm::cross(b - a, cc - a);
+    if (glm::length(face) < 1e-9f) continue;
+    const Vec3 normals = mesh->normals[ia] + mesh->normals[ib] + mesh->normals[ic];
+    EXPECT_GT(glm::dot(face, normals), 0) << c.name << " triangle " << i / 3 << " winds backward";
+    ++edges[{ka, kb}];
+    ++edges[{kb, kc}];
+    ++edges[{kc, ka}];
+    ++faces;
+  }
+  EXPECT_GT(faces, 0);
+  if (!c.closed) return;
+  int open = 0;
+  for (const auto& [edge, count] : edges) {
+    const auto back = edges.find({edge.second, edge.first});
+    if (count != 1 || back == edges.end() || back->second != 1) ++open;
+  }
+  EXPECT_EQ(open, 0) << c.name << " has holes or doubled faces";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RenderMeshBuilderTest,
+    ::testing::Values(
+        ShapeCase{"box",
+                  [] {
+                    return mesh_builder::box({1, 2, 3});
+                  },
+                  {1, 2, 3},
+                  true},
+        ShapeCase{"bevelled",
+                  [] {
+                    return mesh_builder::bevelled_box({1, 1, 1}, 0.15f, 3);
+                  },
+                  {1, 1, 1},
+                  true},
+        ShapeCase{"bevelled flat slab",
+                  [] {
+                    return mesh_builder::bevelled_box({1, 0.2f, 1}, 0.5f, 4);
+                  },
+                  {1, 0.2f, 1},
+                  true},
+        ShapeCase{"sphere", [] { return mesh_builder::sphere(0.5f, 20, 12); }, {1, 1, 1}, true},
+        ShapeCase{"capsule",
+                  [] { return mesh_builder::capsule(0.3f, 1.2f, 16, 6); },
+                  {0.6f, 1.2f, 0.6f},
+                  true},
+        ShapeCase{"cylinder", [] { return mesh_builder::cylinder(0.5f, 2, 16); }, {1, 2, 1}, true},
+        ShapeCase{"quad",
+                  [] {
+                    return mesh_builder::quad({2, 1});
+                  },
+                  {2, 1, 0},
+                  false},
+        ShapeCase{"plane",
+                  [] {
+                    return mesh_builder::plane({3, 2});
+                  },
+                  {3, 0, 2},
+                  false}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (ch == ' ') ch = '_';
+      }
+      return name;
+    });
+
+TEST(RenderMeshTest, AppendKeepsSubMeshesAndFrontFacesUnderMirroring) {
+  Mesh combined;
+  mesh_builder::append(combined, *mesh_builder::box({1, 1, 1}));
+  // A mirrored copy (x scaled by -1) must still face outward.
+  mesh_builder::append(combined, *mesh_builder::box({1, 1, 1}),
+                       glm::scale(glm::translate(Mat4{1}, Vec3{3, 0, 0}), Vec3{-1, 1, 1}));
+  mesh_builder::append(combined, *mesh_builder::plane({1, 1}), Mat4{1}, /*merge=*/true);
+  ASSERT_EQ(combined.submesh_count(), 2u);
+  EXPECT_EQ(combined.submesh_for(0).index_count, 36u);
+  EXPECT_EQ(combined.submesh_for(1).index_count, 36u + 6u);
+  EXPECT_EQ(combined.submesh_for(5).first_index, combined.submesh_for(1).first_index)
+      << "materials past the last sub-mesh draw the last one";
+  for (std::size_t i = 36; i < 72; i += 3) {
+    const Vec3 a = combined.positions[combined.indices[i]];
+    const Vec3 b = combined.positions[combined.indices[i + 1]];
+    const Vec3 c = combined.positions[combined.indices[i + 2]];
+    const Vec3 outward = (a + b + c) / 3.0f - Vec3{3, 0, 0};
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), outward), 0) << "triangle " << i / 3;
+  }
+  EXPECT_NEAR(combined.bounds.max().x, 3.5f, 1e-5f);
+}
+
+TEST(RenderMeshTest, WorldBoundsOfATurnedBox) {
+  const MeshBounds local{{0, 0.5f, 0}, {0.5f, 0.5f, 1}};
+  const Mat4 m = glm::translate(Mat4{1}, Vec3{10, 0, 0}) * glm::mat4_cast(angle_axis(90, kUp));
+  const MeshBounds world = local.transformed(m);
+  EXPECT_NEAR(world.center.x, 10, 1e-5f);
+  EXPECT_NEAR(world.extents.x, 1, 1e-5f);
+  EXPECT_NEAR(world.extents.z, 0.5f, 1e-5f);
+}
+
+// The board camera: above the board looking down, screen-up = +z, screen-right = +x.
+TEST(RenderCameraTest, BoardCameraPutsPlusXRightAndPlusZUp) {
+  Scene scene;
+  GameObject& o = scene.create_object("Main Camera");
+  auto& camera = o.add_component<Camera>();
+  o.transform().set_position({0, 10, 0});
+  o.transform().set_euler_angles({90, 0, 0});
+  const struct {
+    Vec3 world;
+    float x, y;
+  } cases[] = {{{0, 0, 0}, 0.5f, 0.5f},
+               {{2, 0, 0}, 1, 0.5f},
+               {{-2, 0, 0}, 0, 0.5f},
+               {{0, 0, 2}, 0.5f, 1},
+               {{0, 0, -2}, 0.5f, 0}};
+  // Which side of the middle, with a margin for rounding.
+  const auto side = [](float v) { return v > 0.501f ? 1 : v < 0.499f ? -1 : 0; };
+  for (const auto& c : cases) {
+    const Vec3 v = camera.world_to_viewport_point(c.world, 1);
+    EXPECT_EQ(side(v.x), side(c.x)) << c.world.x << "," << c.world.z;
+    EXPECT_EQ(side(v.y), side(c.y)) << c.world.x << "," << c.world.z;
+    EXPECT_NEAR(v.z, 10, 1e-4f);
+  }
+  // A wider field of view shows the same point nearer the middle.
+  const float narrow = camera.world_to_viewport_point({2, 0, 0}, 1).x;
+  camera.field_of_view = 90;
+  EXPECT_LT(camera.world_to_viewport_point({2, 0, 0}, 1).x, narrow);
+}
+
+TEST(RenderCameraTest, MainIsTheTaggedEnabledCamera) {
+  Scene scene;
+  GameObject& first = scene.create_object("Side");
+  first.add_component<Camera>();
+  GameObject& tagged = scene.create_object("Main Camera");
+  tagged.set_tag("MainCamera");
+  auto& main = tagged.add_component<Camera>();
+  scene.load();
+  EXPECT_EQ(Camera::main(scene), &main);
+  main.set_enabled(false);
+  EXPECT_EQ(Camera::main(scene), first.get_component<Camera>());
+  first.set_active(false);
+  EXPECT_EQ(Camera::main(scene), nullptr);
+}
+
+TEST(RenderWorldTest, GathersLiveRenderersWithMeshesOnly) {
+  Scene scene;
+  const MeshPtr box = mesh_builder::box({1, 1, 1});
+  auto add = [&](const char* name, bool with_mesh) -> GameObject& {
+    GameObject& o = scene.create_object(name);
+    if (with_mesh) o.add_component<MeshFilter>().mesh = box;
+    o.add_component<MeshRenderer>().set_shared_material(make_material(kRed));
+    return o;
+  };
+  add("drawn", true).transform().set_position({4, 0, 0});
+  add("no mesh", false);
+  add("inactive", true).set_active(false);
+  add("disabled", true).get_component<MeshRenderer>()->set_enabled(false);
+  GameObject& particles = scene.create_object("particles");
+  particles.add_component<MeshFilter>().mesh = box;
+  particles.add_component<ParticleRenderer>();
+  scene.load();
+  std::vector<RenderItem> items;
+  collect_render_items(scene, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].renderer->game_object().name(), "drawn");
+  EXPECT_NEAR(items[0].world[3].x, 4, 1e-6f);
+}
+
+TEST(RenderCaptureTest, HeadlessRequestsAreFilledBlankAtTheNextRender) {
+  Scene scene;
+  scene.load();
+  const TexturePtr shot = scene.service<ScreenCapture>().request();
+  EXPECT_TRUE(shot->empty()) << "nothing is drawn before the render phase";
+  scene.run_frame(1.0 / 60);
+  ASSERT_FALSE(shot->empty());
+  EXPECT_EQ(shot->width, ScreenCapture::kHeadlessWidth);
+  EXPECT_EQ(shot->height, ScreenCapture::kHeadlessHeight);
+  EXPECT_EQ(shot->pixels[3], 255);
+  EXPECT_EQ(scene.service<ScreenCapture>().last(), shot);
+}
+
+TEST(RenderCaptureTest, PicturesOfTheWrongLengthFillNothing) {
+  Scene scene;
+  ScreenCapture& capture = scene.service<ScreenCapture>();
+  const TexturePtr shot = capture.request();
+  const std::vector<std::uint8_t> short_pixels(2 * 2 * 4 - 1, 7);
+  capture.fulfil(2, 2, short_pixels);
+  EXPECT_TRUE(shot->empty());
+  EXPECT_TRUE(capture.pending()) << "the request waits for a proper picture";
+  const std::vector<std::uint8_t> pixels(2 * 2 * 4, 7);
+  capture.fulfil(2, 2, pixels);
+  EXPECT_EQ(shot->pixels, pixels);
+  EXPECT_FALSE(capture.pending());
+}
+
+}  // namespace
+}  // namespace engine
