@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace pondrix {
+
+// The game's sounds, by the names the audio controller looks them up under. "bgm" is the music
+// loop; the others are one-shots.
+inline constexpr std::array<std::string_view, 7> game_clip_names{
+    "click", "success", "failed", "drop", "down", "wall", "bgm"};
+
+// Loop length of the music, in seconds: four bars at 80 beats a minute.
+inline constexpr double bgm_loop_seconds = 12.0;
+
+// Synthesizes the game clip `name` (stereo, at `sample_rate`, 44100 or 48000); nullptr for a
+// name that is not one of game_clip_names or an unsupported rate. The same arguments always
+// give the same samples.
+[[nodiscard]] engine::ClipPtr make_game_clip(std::string_view name, int sample_rate = 44100);
+
+// Every game clip, in the order of game_clip_names.
+[[nodiscard]] std::vector<engine::ClipPtr> make_game_clips(int sample_rate = 44100);
+
+}  // namespace pondrix
