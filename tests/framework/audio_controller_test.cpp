@@ -1,0 +1,231 @@
+#include "framework/audio_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_service.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/null_audio_output.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/settings_store.h"
+#include "framework/zorvane.h"
+#include "tests/support/scene_fixture.h"
+
+namespace pondrix {
+namespace {
+
+using Names = std::vector<std::string>;
+
+engine::ClipPtr silent_clip(std::string name, double seconds) {
+  return engine::AudioClip::make(
+      std::move(name), 44100, 1,
+      std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100)));
+}
+
+std::vector<engine::ClipPtr> clips_named(const Names& names) {
+  std::vector<engine::ClipPtr> list;
+  for (const std::string& n : names) list.push_back(silent_clip(n, n == "bgm" ? 8.0 : 0.2));
+  return list;
+}
+
+const Names kAllClips = {"click", "success", "failed", "drop", "down", "wall", "bgm"};
+
+// A hub with a fresh player record (sound on) and the controller on an object with its source.
+class AudioControllerTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    EventController::Clear();
+    scene->service<engine::AudioService>().set_output(out);
+    scene->create_object("Zorvane").add_component<Zorvane>();
+  }
+  void TearDown() override {
+    SceneFixture::TearDown();
+    EventController::Clear();
+  }
+
+  AudioController& build(const Names& clip_names, bool with_source = true) {
+    engine::GameObject& object = scene->create_object("Audio");
+    if (with_source) source = &object.add_component<engine::AudioSource>();
+    AudioController& c = object.add_component<AudioController>();
+    c.clip_list = clips_named(clip_names);
+    scene->load();
+    controller = &c;
+    return c;
+  }
+  PlayerData& record() { return Zorvane::Instance()->player_data; }
+  // Clip names the cue started, or nothing.
+  Names played_by(Audio_Event cue) {
+    out->clear_events();
+    EventController::SendMessage(cue);
+    return out->played();
+  }
+  engine::VoiceId music_voice() const {
+    for (auto it = out->events().rbegin(); it != out->events().rend(); ++it) {
+      if (it->clip == "bgm" && it->kind == engine::NullAudioOutput::EventKind::play) {
+        return it->voice;
+      }
+    }
+    return 0;
+  }
+
+  engine::MemorySettingsStore store;
+  engine::ScopedSettingsStore use_store{store};
+  std::shared_ptr<engine::NullAudioOutput> out = std::make_shared<engine::NullAudioOutput>();
+  engine::AudioSource* source = nullptr;
+  AudioController* controller = nullptr;
+};
+
+TEST_F(AudioControllerTest, EveryCuePlaysItsClipAndCashAndSettlementHaveNoHandler) {
+  build(kAllClips);
+  const struct {
+    Audio_Event cue;
+    Names played;
+  } cases[] = {
+      {Audio_Event::Default_Currency, {"click"}},
+      {Audio_Event::Senior_Currency, {"click"}},
+      {Audio_Event::Click, {"click"}},
+      {Audio_Event::Success, {"success"}},
+      {Audio_Event::Failed, {"failed"}},
+      {Audio_Event::Cash, {}},
+      {Audio_Event::Settlement, {}},
+      {Audio_Event::BGM, {"bgm"}},
+      {Audio_Event::Drop, {"drop"}},
+      {Audio_Event::Wall, {"wall"}},
+      {Audio_Event::Down, {"down"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cue " + std::to_string(static_cast<int>(c.cue)));
+    EXPECT_EQ(played_by(c.cue), c.played);
+    EXPECT_EQ(EventController::HasListener(c.cue), !c.played.empty());
+  }
+  EXPECT_TRUE(source->is_playing()) << "the music is the source's own clip";
+  EXPECT_EQ(source->clip->name(), "bgm");
+  EXPECT_TRUE(source->loop);
+}
+
+TEST_F(AudioControllerTest, AClickDuringTheMusicPlaysOverItWithoutStoppingIt) {
+  build(kAllClips);
+  EventController::SendMessage(Audio_Event::BGM);
+  const engine::VoiceId music = music_voice();
+  out->advance(1.0);
+  EventController::SendMessage(Audio_Event::Click);
+  EventController::SendMessage(Audio_Event::Down);
+  EventController::SendMessage(Audio_Event::Down);
+  EXPECT_EQ(out->sounding(), (Names{"bgm", "click", "down", "down"}));
+  EXPECT_DOUBLE_EQ(out->position(music), 1.0) << "the same voice, uninterrupted";
+  out->advance(0.5);
+  EXPECT_EQ(out->sounding(), (Names{"bgm"}));
+}
+
+TEST_F(AudioControllerTest, WithSoundOffNoCueSoundsAndTheBgmCueStopsTheMusic) {
+  build(kAllClips);
+  EventController::SendMessage(Audio_Event::BGM);
+  EventController::SendMessage(Audio_Event::Success);
+  ASSERT_EQ(out->sounding(), (Names{"bgm", "success"}));
+
+  record().change_sound_state();  // publishes BGM itself
+  EXPECT_FALSE(record().sound_state);
+  EXPECT_TRUE(out->sounding().empty());
+  EXPECT_FALSE(source->is_playing());
+  for (int cue = 0; cue <= static_cast<int>(Audio_Event::Down); ++cue) {
+    EXPECT_TRUE(played_by(static_cast<Audio_Event>(cue)).empty()) << "cue " << cue;
+  }
+  EXPECT_TRUE(out->sounding().empty());
+}
+
+TEST_F(AudioControllerTest, SwitchingSoundOffAndOnRestartsTheMusicFromItsBeginning) {
+  build(kAllClips);
+  EventController::SendMessage(Audio_Event::BGM);
+  const engine::VoiceId first = music_voice();
+  out->advance(3.0);
+  EXPECT_DOUBLE_EQ(out->position(first), 3.0);
+
+  record().change_sound_state();
+  record().change_sound_state();
+  ASSERT_TRUE(record().sound_state);
+  const engine::VoiceId again = music_voice();
+  EXPECT_NE(again, first);
+  EXPECT_FALSE(out->playing(first));
+  EXPECT_EQ(out->position(again), 0.0);
+  EXPECT_EQ(out->sounding(), (Names{"bgm"}));
+
+  // A BGM cue while the music plays starts it over too, on one voice only.
+  out->advance(2.0);
+  EventController::SendMessage(Audio_Event::BGM);
+  EXPECT_EQ(out->position(music_voice()), 0.0);
+  EXPECT_EQ(out->sounding(), (Names{"bgm"}));
+}
+
+TEST_F(AudioControllerTest, MissingClipsAreSilentAndTheOthersStillPlay) {
+  build({"click", "success", "down"});
+  EXPECT_TRUE(played_by(Audio_Event::Wall).empty());
+  EXPECT_TRUE(played_by(Audio_Event::BGM).empty());
+  EXPECT_FALSE(source->is_playing());
+  EXPECT_EQ(played_by(Audio_Event::Down), (Names{"down"}));
+  // With no "bgm", sound off still stops the source.
+  source->clip = silent_clip("jingle", 4.0);
+  source->play();
+  record().change_sound_state();
+  EXPECT_FALSE(source->is_playing());
+}
+
+TEST_F(AudioControllerTest, ADisabledControllerHearsNothingAndReEnablingRegistersOnce) {
+  build(kAllClips);
+  controller->set_enabled(false);
+  for (int cue = 0; cue <= static_cast<int>(Audio_Event::Down); ++cue) {
+    EXPECT_FALSE(EventController::HasListener(static_cast<Audio_Event>(cue))) << "cue " << cue;
+  }
+  controller->set_enabled(true);
+  controller->set_enabled(false);
+  controller->set_enabled(true);
+  EXPECT_EQ(played_by(Audio_Event::Click), (Names{"click"}));
+}
+
+TEST_F(AudioControllerTest, TheClipMapIsBuiltInListOrderSkippingEmptyEntriesFirstNameWins) {
+  engine::GameObject& object = scene->create_object("Audio");
+  source = &object.add_component<engine::AudioSource>();
+  AudioController& c = object.add_component<AudioController>();
+  const engine::ClipPtr first_click = silent_clip("click", 0.1);
+  c.clip_list = {first_click, nullptr, silent_clip("click", 0.3), silent_clip("wall", 0.1)};
+  scene->load();
+  EXPECT_EQ(c.clips.size(), 2u);
+  EXPECT_EQ(c.clips.at("click"), first_click);
+  EXPECT_TRUE(log.contains("a second clip named \"click\""));
+  EXPECT_EQ(c.player.get(), source);
+
+  // init() replaces the map wholesale.
+  c.init({{"down", silent_clip("down", 0.1)}});
+  EXPECT_TRUE(played_by(Audio_Event::Click).empty());
+  EXPECT_EQ(played_by(Audio_Event::Down), (Names{"down"}));
+}
+
+TEST_F(AudioControllerTest, WithoutASourceOrAHubEveryCueIsSilentAndNothingBreaks) {
+  build(kAllClips, /*with_source=*/false);
+  EXPECT_TRUE(log.contains("AudioController: no audio source on \"Audio\""));
+  for (int cue = 0; cue <= static_cast<int>(Audio_Event::Down); ++cue) {
+    EXPECT_TRUE(played_by(static_cast<Audio_Event>(cue)).empty()) << "cue " << cue;
+  }
+  controller->play_music();
+  controller->play_sound("click");
+  EXPECT_TRUE(out->sounding().empty());
+
+  // A second controller with a source, but the hub gone: no player record, no sound.
+  engine::GameObject& other = scene->create_object("Audio2");
+  other.set_active(false);  // so that creation sees the clip list
+  other.add_component<engine::AudioSource>();
+  other.add_component<AudioController>().clip_list = clips_named(kAllClips);
+  other.set_active(true);
+  EXPECT_EQ(played_by(Audio_Event::Click), (Names{"click"})) << "while the hub is there";
+  scene->destroy(*scene->find("Zorvane"));
+  frames(1);
+  ASSERT_EQ(Zorvane::Instance(), nullptr);
+  EXPECT_TRUE(played_by(Audio_Event::Click).empty());
+  EXPECT_TRUE(played_by(Audio_Event::BGM).empty());
+}
+
+}  // namespace
+}  // namespace pondrix
