@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,17 +9,85 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/settings_store.h"
+#include "engine/platform/sqlite_settings_store.h"
+#if PONDRIX_HAVE_SDL_BACKEND
+#include "engine/backends/sdl/sdl_backend.h"
+#endif
 
 namespace {
 
-int run_headless(const pondrix::app::Options& options) {
+using pondrix::app::Options;
+
+void log_to_stdout() {
+  engine::Log::add_sink([](engine::LogLevel level, std::string_view line) {
+    const char* prefix = level == engine::LogLevel::error     ? "error: "
+                         : level == engine::LogLevel::warning ? "warning: "
+                                                              : "";
+    std::printf("%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    std::fflush(stdout);
+  });
+}
+
+// The player's own save, or a scratch store for a developer's way in (--level) that never
+// touches it unless --data-dir names one.
+std::unique_ptr<engine::SettingsStore> open_store(const Options& options) {
+  if (options.level && !options.data_dir) {
+    engine::log("playing level " + std::to_string(*options.level) + " on a scratch save");
+    return std::make_unique<engine::MemorySettingsStore>();
+  }
+  return engine::platform::open_settings_store(
+      engine::platform::resolve_data_dir(options.data_dir));
+}
+
+int run(const Options& options) {
+  std::unique_ptr<engine::SettingsStore> store = open_store(options);
+  const engine::ScopedSettingsStore scoped_store(*store);
+
+  std::unique_ptr<engine::Backend> backend;
+  if (options.headless) {
+    if (options.screenshot) {
+      std::fputs("pondrix: --screenshot needs a window (run without --headless)\n", stderr);
+      return 2;
+    }
+    backend = std::make_unique<engine::NullBackend>();
+  } else {
+#if PONDRIX_HAVE_SDL_BACKEND
+    engine::SdlOptions sdl;
+    // A capture of a fixed number of frames runs on simulated time, so it shows the same
+    // moment on any machine.
+    if (options.screenshot && options.frames) {
+      sdl.paced = false;
+      sdl.width = 750;  // the canvas's reference size, one pixel per unit
+      sdl.height = 1334;
+    }
+    auto created = engine::SdlBackend::create(sdl);
+    if (!created.backend) {
+      std::fprintf(stderr, "pondrix: cannot open the window: %s\n", created.error.c_str());
+      return 1;
+    }
+    backend = std::move(created.backend);
+#else
+    std::fputs("pondrix: this build has no window backend; run with --headless\n", stderr);
+    return 2;
+#endif
+  }
+
   engine::Scene scene;
-  pondrix::app::build_game_scene(scene);
-  engine::NullBackend backend;
+  pondrix::app::build_game_scene(scene, options);
   engine::FrameLoopOptions loop;
   loop.max_frames = options.frames;
-  const std::int64_t frames = engine::run_frame_loop(scene, backend, loop);
+  const std::int64_t frames = engine::run_frame_loop(scene, *backend, loop);
   engine::log("ran " + std::to_string(frames) + " frames");
+
+#if PONDRIX_HAVE_SDL_BACKEND
+  if (options.screenshot) {
+    auto* sdl = dynamic_cast<engine::SdlBackend*>(backend.get());
+    if (!sdl || !sdl->save_screenshot(*options.screenshot)) return 1;
+    engine::log("screenshot written to " + *options.screenshot);
+  }
+#endif
   return 0;
 }
 
@@ -31,20 +100,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pondrix: %s\n%s", parsed.error.c_str(), pondrix::app::usage().c_str());
     return 2;
   }
-  const pondrix::app::Options& options = parsed.options;
-  if (options.help) {
+  if (parsed.options.help) {
     std::fputs(pondrix::app::usage().c_str(), stdout);
     return 0;
   }
-  // The engine's log goes to standard output.
-  engine::Log::add_sink([](engine::LogLevel level, std::string_view line) {
-    const char* prefix = level == engine::LogLevel::error     ? "error: "
-                         : level == engine::LogLevel::warning ? "warning: "
-                                                              : "";
-    std::printf("%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-    std::fflush(stdout);
-  });
-  if (options.headless) return run_headless(options);
-  std::fputs("pondrix: no window backend is built yet; run with --headless (see --help)\n", stderr);
-  return 2;
+  log_to_stdout();
+  return run(parsed.options);
 }
