@@ -23,6 +23,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_input.h"
@@ -252,6 +253,21 @@ TEST_F(GlRenderTest, TextDrawsGlyphsChineseIncluded) {
   text.text = "好";
   frame();
   EXPECT_GT(changed(ni, x0, y0, x1, y1), 100);
+}
+
+TEST_F(GlRenderTest, TextMeshesDrawOnTheBoard) {
+  frame();
+  const std::vector<std::uint8_t> blank = pixels;
+  GameObject& sign = scene->create_object("Sign");
+  sign.transform().set_euler_angles({90, 0, 0});  // lying on the board, read from above
+  auto& text = sign.add_component<TextMesh>();
+  text.text = "你好";
+  text.color = {0.1f, 0.1f, 0.3f, 1};
+  frame();
+  int x = 0, y = 0;
+  (void)seen_at({0, 0, 0}, &x, &y);
+  EXPECT_GT(changed(blank, x - 60, y - 40, x + 60, y + 40), 100);
+  EXPECT_EQ(changed(blank, 0, 0, kWidth, y - 80), 0) << "ink far from the sign";
 }
 
 TEST_F(GlRenderTest, RoundedPanelsFillTheirRectangleAndCutTheirCorners) {

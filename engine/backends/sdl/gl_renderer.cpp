@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/gl_renderer.h"
 
+#include "engine/backends/sdl/text_layout.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/trail_renderer.h"
 
 namespace engine {
@@ -155,6 +158,7 @@ void main() {
 )";
 
 constexpr const char* kEffectFragment = R"(
+uniform sampler2D u_glyphs;
 in vec3 v_uv_kind;
 in vec4 v_color;
 out vec4 o_color;
@@ -166,8 +170,10 @@ void main() {
     if (r > 1.0) discard;
     a = pow(1.0 - smoothstep(0.0, 1.0, r), 1.4);
     col = mix(col, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.45, r)));
-  } else {
+  } else if (v_uv_kind.z < 1.5) {
     a = 1.0 - smoothstep(0.5, 1.0, abs(v_uv_kind.x));
+  } else {
+    a = texture(u_glyphs, v_uv_kind.xy).r;
   }
   a *= v_color.a;
   o_color = vec4(col * a, a);
@@ -242,6 +248,8 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   sh_radius_ = at(shadow_program_, "u_radius");
   sh_strength_ = at(shadow_program_, "u_strength");
   fx_view_proj_ = at(effect_program_, "u_view_proj");
+  glUseProgram(effect_program_);
+  glUniform1i(at(effect_program_, "u_glyphs"), 0);
 
   glGenVertexArrays(1, &empty_vao_);
   glGenVertexArrays(1, &quad_vao_);
@@ -606,8 +614,35 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
       out.insert(out.end(), {a, b, cc, a, cc, d});
     }
   }
+  // Text in the scene: glyphs in the object's x-y plane, read from its -z side, centred on it.
+  std::vector<TextMesh*> texts;
+  collect_live(scene, texts);
+  for (const TextMesh* text : texts) {
+    if (text->text.empty() || !atlas_.ready()) continue;
+    constexpr int kPixels = 64;
+    const float unit = text->character_size * 0.1f;  // world units per glyph pixel
+    const TextLayout layout = layout_text(atlas_, text->text, kPixels, 0, 1);
+    const Mat4 world = text->transform().local_to_world();
+    const float half_height = layout.height() * 0.5f;
+    for (const TextLayout::Placed& p : layout.glyphs) {
+      const GlyphAtlas::Glyph& g = *p.glyph;
+      const float left = p.pen.x + g.offset.x - layout.line_widths[p.line] * 0.5f;
+      const float top = half_height - (p.pen.y + g.offset.y);
+      auto corner = [&](float x, float y) { return Vec3(world * Vec4(x * unit, y * unit, 0, 1)); };
+      const Vec4 c = text->color;
+      const EffectVertex a{corner(left, top), {g.uv_min.x, g.uv_min.y, 2}, c};
+      const EffectVertex b{corner(left + g.size.x, top), {g.uv_max.x, g.uv_min.y, 2}, c};
+      const EffectVertex cc{
+          corner(left + g.size.x, top - g.size.y), {g.uv_max.x, g.uv_max.y, 2}, c};
+      const EffectVertex d{corner(left, top - g.size.y), {g.uv_min.x, g.uv_max.y, 2}, c};
+      alpha_fx.insert(alpha_fx.end(), {a, b, cc, a, cc, d});
+    }
+  }
+
   if (!alpha_fx.empty() || !additive_fx.empty()) {
     glUseProgram(effect_program_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
     glUniformMatrix4fv(fx_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
     draw_effects(alpha_fx, false);
     draw_effects(additive_fx, true);

@@ -23,10 +23,10 @@ struct GlRendererOptions {
 
 // Draws the render model with OpenGL ES 3.0: a soft gradient behind everything, meshes with
 // half-Lambert light and the "_Color"/"_HColor" pair, blob shadows, particles as soft billboards,
-// trails as ribbons, then the interface on top. Each frame is drawn into an offscreen target
-// (multisampled when the driver offers it) and resolved into a picture that stays readable until
-// the next frame, for screenshots and screen captures, and is copied to the window by the backend.
-// Every call needs the GL context current.
+// trails as ribbons, text meshes, then the interface on top. Each frame is drawn into an offscreen
+// target (multisampled when the driver offers it) and resolved into a picture that stays readable
+// until the next frame, for screenshots and screen captures, and is copied to the window by the
+// backend. Every call needs the GL context current.
 class GlRenderer final : public SceneRenderer {
  public:
   struct Stats {
@@ -65,7 +65,7 @@ class GlRenderer final : public SceneRenderer {
 
   struct EffectVertex {
     Vec3 position;
-    Vec3 uv_kind;  // uv in -1..1, kind: 0 disc, 1 ribbon
+    Vec3 uv_kind;  // uv (-1..1 for shapes, atlas for glyphs), kind: 0 disc, 1 ribbon, 2 glyph
     Vec4 color;    // straight alpha
   };
   void draw_effects(const std::vector<EffectVertex>& vertices, bool additive);
