@@ -232,8 +232,8 @@ Buffer bgm(int rate) {
   constexpr int arpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
 
   // Room for the longest tail past the loop: pad release, echo repeats and the room.
-  Buffer bed(rate, bgm_loop_seconds + 8.0);
-  Buffer lead(rate, bgm_loop_seconds + 8.0);
+  Buffer bed(rate, bgm_loop_seconds + 6.0);
+  Buffer lead(rate, bgm_loop_seconds + 6.0);
   for (std::size_t c = 0; c < std::size(chords); ++c) {
     const double start = bar * static_cast<double>(c);
     for (std::size_t n = 0; n < 4; ++n) {
@@ -276,8 +276,10 @@ Buffer bgm(int rate) {
   engine::synth::apply(lead, Echo{beat * 0.75, 0.35, 0.3, 3500, true});
   engine::synth::mix(bed, lead, 0);
   engine::synth::apply(bed, Reverb{0.7, 0.7, 0.5, 0.3});
-  engine::synth::fold_loop(bed, static_cast<std::size_t>(bgm_loop_seconds * rate));
+  // Filters go before the fold: a filter started on the folded loop would begin from rest and
+  // leave a tick at the seam.
   engine::synth::highpass(bed, 30.0);
+  engine::synth::fold_loop(bed, static_cast<std::size_t>(bgm_loop_seconds * rate));
   engine::synth::normalize(bed, bgm_peak);
   return bed;
 }

@@ -131,43 +131,48 @@ void add(Buffer& out, double start, const Tone& tone) {
   const int rate = out.sample_rate;
   const std::size_t n = to_frames(tone.envelope.length(tone.hold), rate);
   if (n == 0 || tone.frequency <= 0) return;
-  std::vector<float> l(n, 0.0f), r(n, 0.0f);
   const int voices = std::max(1, tone.voices);
-  Noise rng(tone.seed);
-  const double voice_gain = tone.gain / std::sqrt(static_cast<double>(voices));
   const bool fm = tone.fm_ratio > 0 && tone.fm_index > 0;
   const bool vibrato = tone.vibrato_hz > 0 && tone.vibrato_cents != 0;
   const bool glide = tone.glide != 0 && tone.glide_time > 0;
 
+  // What every unison copy shares is worked out once: the level, the pitch movement and the
+  // modulation depth of each sample.
+  const double voice_gain = tone.gain / std::sqrt(static_cast<double>(voices));
+  std::vector<double> level(n), pitch(n, 1.0), depth(fm ? n : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    level[i] = tone.envelope.at(t, tone.hold) * voice_gain;
+    if (glide) pitch[i] = 1.0 + tone.glide * std::exp(-t / tone.glide_time);
+    if (vibrato) {
+      pitch[i] *=
+          std::pow(2.0, tone.vibrato_cents / 1200.0 * std::sin(two_pi * tone.vibrato_hz * t));
+    }
+    if (fm) depth[i] = tone.fm_index * std::exp(-t / tone.fm_decay) / two_pi;
+  }
+
+  std::vector<float> l(n, 0.0f), r(n, 0.0f);
+  Noise rng(tone.seed);
   for (int v = 0; v < voices; ++v) {
     const double offset = voices == 1 ? 0.0 : static_cast<double>(v) / (voices - 1) - 0.5;
-    const double ratio = std::pow(2.0, tone.detune_cents * offset / 1200.0);
+    const double step = tone.frequency * std::pow(2.0, tone.detune_cents * offset / 1200.0) / rate;
     const auto [gl, gr] = pan_gains(tone.pan + tone.spread * offset * 2.0);
     double phase = voices == 1 ? 0.0 : rng.next_unit();
     double mod_phase = 0;
-    double vib_phase = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double t = static_cast<double>(i) / rate;
-      double f = tone.frequency * ratio;
-      if (glide) f *= 1.0 + tone.glide * std::exp(-t / tone.glide_time);
-      if (vibrato) {
-        f *= std::pow(2.0, tone.vibrato_cents / 1200.0 * std::sin(two_pi * vib_phase));
-        vib_phase += tone.vibrato_hz / rate;
-      }
-      const double dt = f / rate;
+      const double dt = step * pitch[i];
       double p = phase;
       if (fm) {
-        const double index = tone.fm_index * std::exp(-t / tone.fm_decay);
-        p += index * std::sin(two_pi * mod_phase) / two_pi;
+        p += depth[i] * std::sin(two_pi * mod_phase);
         p -= std::floor(p);
         mod_phase += dt * tone.fm_ratio;
         mod_phase -= std::floor(mod_phase);
       }
-      const double s = wave_at(tone.wave, p, dt) * tone.envelope.at(t, tone.hold) * voice_gain;
+      const double s = wave_at(tone.wave, p, dt) * level[i];
       l[i] += static_cast<float>(s * gl);
       r[i] += static_cast<float>(s * gr);
       phase += dt;
-      phase -= std::floor(phase);
+      if (phase >= 1.0) phase -= 1.0;
     }
   }
   if (tone.lowpass_hz > 0) {
