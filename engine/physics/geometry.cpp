@@ -285,26 +285,6 @@ std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
   return RayEntry{std::max(t_in, 0.0f), normal};
 }
 
-bool ray_meets_bounds(const Bounds& bounds, const Vec3& origin, const Vec3& direction,
-                      float max_distance) {
-  float t_in = 0;
-  float t_out = max_distance;
-  for (int i = 0; i < 3; ++i) {
-    if (direction[i] == 0) {
-      if (origin[i] < bounds.min[i] || origin[i] > bounds.max[i]) return false;
-      continue;
-    }
-    const float inv = 1.0f / direction[i];
-    float a = (bounds.min[i] - origin[i]) * inv;
-    float b = (bounds.max[i] - origin[i]) * inv;
-    if (a > b) std::swap(a, b);
-    t_in = std::max(t_in, a);
-    t_out = std::min(t_out, b);
-    if (t_in > t_out) return false;
-  }
-  return true;
-}
-
 std::optional<SweepOverlap> sweep_overlap(const WorldShape& a, const WorldShape& b,
                                           const Vec3& relative_motion) {
   using Kind = WorldShape::Kind;

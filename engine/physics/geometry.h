@@ -7,6 +7,7 @@
 // merely meet do not count. Both use the same margin, kSkin, so that neighbouring cells of a
 // unit grid (which share faces, edges and corners) never see each other through a seam.
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -71,9 +72,32 @@ struct RayEntry {
 [[nodiscard]] std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
                                                 const Vec3& direction);
 
-// Whether a ray (unit direction, distances 0..max_distance) can meet `bounds` at all.
-[[nodiscard]] bool ray_meets_bounds(const Bounds& bounds, const Vec3& origin, const Vec3& direction,
-                                    float max_distance);
+// A ray prepared for quick tests against many bounds.
+class RaySlabs {
+ public:
+  RaySlabs(const Vec3& origin, const Vec3& direction) : origin_(origin) {
+    // A zero component becomes a huge finite slope, so that no product is ever 0 * infinity; a
+    // ray then counts as inside a slab it runs along the boundary of, which only lets through
+    // more candidates.
+    for (int i = 0; i < 3; ++i) {
+      inverse_[i] = direction[i] == 0 ? 1e30f : 1.0f / direction[i];
+    }
+  }
+  // Whether the ray can meet `bounds` between distances 0 and `max_distance`. Conservative.
+  [[nodiscard]] bool meets(const Bounds& bounds, float max_distance) const {
+    const Vec3 a = (bounds.min - origin_) * inverse_;
+    const Vec3 b = (bounds.max - origin_) * inverse_;
+    const Vec3 near = glm::min(a, b);
+    const Vec3 far = glm::max(a, b);
+    const float t_in = std::max(std::max(near.x, near.y), std::max(near.z, 0.0f));
+    const float t_out = std::min(std::min(far.x, far.y), std::min(far.z, max_distance));
+    return t_in <= t_out;
+  }
+
+ private:
+  Vec3 origin_;
+  Vec3 inverse_;
+};
 
 // The part of a step during which two shapes overlap. Times run from 0 (the start of the step)
 // to 1 (its end).

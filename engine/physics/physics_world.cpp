@@ -42,6 +42,8 @@ void PhysicsWorld::add(Collider& collider) {
   }
   Entry& e = entries_[slot];
   e.collider = Handle<Collider>(collider);
+  e.raw = &collider;
+  e.object = &collider.game_object();
   e.id = ++next_id_;
   collider.world_ = this;
   collider.slot_ = slot;
@@ -52,10 +54,26 @@ void PhysicsWorld::remove(Collider& collider) {
   collider.world_ = nullptr;
   Entry& e = entries_[collider.slot_];
   e.collider.reset();
-  e.chain.clear();
+  e.raw = nullptr;
+  e.object = nullptr;
   e.cached = false;
   e.usable = false;
   free_slots_.push_back(collider.slot_);
+}
+
+PhysicsWorld::Batch::Batch(PhysicsWorld& world) : world_(&world) {
+  if (world_->batch_depth_++ > 0) return;
+  ++world_->batch_;
+  for (Entry& e : world_->entries_) {
+    if (e.raw) {
+      world_->refresh(e);
+      e.checked_in = world_->batch_;
+    }
+  }
+}
+
+PhysicsWorld::Batch::~Batch() {
+  --world_->batch_depth_;
 }
 
 void PhysicsWorld::add_body(Rigidbody& body) {
@@ -75,17 +93,16 @@ std::size_t PhysicsWorld::collider_count() const {
 }
 
 bool PhysicsWorld::refresh(Entry& e) {
-  const Collider* c = e.collider.get();
+  const Collider* c = e.raw;
   if (!c) return e.usable = false;
-  const GameObject& object = c->game_object();
   // The world shape is a function of the designer values and of the local transforms along the
   // parent chain, so an unchanged chain means an unchanged shape.
   bool same = e.cached && c->shape_params() == e.params;
   std::size_t depth = 0;
-  for (const GameObject* o = &object; o; o = o->parent(), ++depth) {
+  for (const GameObject* o = e.object; o; o = o->parent(), ++depth) {
     if (o->destroy_pending()) return e.usable = false;
     if (!same) continue;
-    if (depth >= e.chain.size()) {
+    if (depth >= e.depth) {
       same = false;
       continue;
     }
@@ -94,19 +111,22 @@ bool PhysicsWorld::refresh(Entry& e) {
     same = link.object == o && link.position == t.local_position() &&
            link.rotation == t.local_rotation() && link.scale == t.local_scale();
   }
-  if (!same || depth != e.chain.size()) {
-    e.chain.clear();
-    for (const GameObject* o = &object; o; o = o->parent()) {
+  if (!same || depth != e.depth) {
+    e.depth = 0;
+    const GameObject* o = e.object;
+    for (; o && e.depth < kChainDepth; o = o->parent(), ++e.depth) {
       const Transform& t = o->transform();
-      e.chain.push_back({o, t.local_position(), t.local_rotation(), t.local_scale()});
+      e.chain[e.depth] = {o, t.local_position(), t.local_rotation(), t.local_scale()};
     }
+    // A chain too deep to hold is never taken as unchanged.
+    if (o) e.depth = kChainDepth + 1;
     e.params = c->shape_params();
-    e.shape = c->make_shape(object.transform().local_to_world());
+    e.shape = c->make_shape(e.object->transform().local_to_world());
     e.bounds = e.shape.bounds();
     e.cached = true;
   }
   e.trigger = c->is_trigger;
-  e.layer = layer_bit(object.layer());
+  e.layer = layer_bit(e.object->layer());
   return e.usable = true;
 }
 
@@ -118,10 +138,20 @@ void PhysicsWorld::cast(const Ray& ray, float max_distance, LayerMask mask, Trig
     return;
   }
   const Vec3 direction = ray.direction / length;
+  const RaySlabs slabs(ray.origin, direction);
+  const bool batched = batch_depth_ > 0;
   for (Entry& e : entries_) {
-    if (!e.collider || !refresh(e) || !(e.layer & mask)) continue;
-    if (e.trigger && triggers == Triggers::ignore) continue;
-    if (!ray_meets_bounds(e.bounds, ray.origin, direction, max_distance)) continue;
+    if (!e.raw) continue;
+    if (batched && e.checked_in == batch_) {
+      if (!e.usable || !(e.layer & mask) || (e.trigger && triggers == Triggers::ignore)) continue;
+    } else {
+      // Filter first: only the colliders the ray may report need their shapes checked.
+      if (!(layer_bit(e.object->layer()) & mask)) continue;
+      if (e.raw->is_trigger && triggers == Triggers::ignore) continue;
+      if (!refresh(e)) continue;
+      if (batched) e.checked_in = batch_;
+    }
+    if (!slabs.meets(e.bounds, max_distance)) continue;
     const std::optional<RayEntry> entry = ray_entry(e.shape, ray.origin, direction);
     if (!entry || entry->distance > max_distance) continue;
     max_distance = visit(e, *entry, direction, max_distance);
@@ -194,7 +224,7 @@ void PhysicsWorld::gather_body(Rigidbody& body, std::size_t index, GameObject& o
 void PhysicsWorld::after_physics_step() {
   ++step_;
   for (Entry& e : entries_) {
-    if (e.collider) refresh(e);
+    if (e.raw) refresh(e);
     e.body = kNoBody;
   }
   body_slots_.clear();
@@ -213,7 +243,7 @@ void PhysicsWorld::after_physics_step() {
     const Bounds a_swept = a.bounds.merged(a.bounds.moved(-a.motion));
     for (std::size_t sb = 0; sb < entries_.size(); ++sb) {
       const Entry& b = entries_[sb];
-      if (sb == sa || !b.collider || !b.usable || (!a.trigger && !b.trigger)) continue;
+      if (sb == sa || !b.raw || !b.usable || (!a.trigger && !b.trigger)) continue;
       Vec3 motion = a.motion;
       if (b.body != kNoBody) {
         // Two bodies: one pass per pair (from the side registered first), on relative motion.

@@ -68,6 +68,23 @@ class PhysicsWorld : public SceneService {
       const Ray& ray, float max_distance = std::numeric_limits<float>::infinity(),
       LayerMask mask = kAllLayers, Triggers triggers = Triggers::ignore);
 
+  // A run of queries over a scene that does not change in between, such as the auto-tiling pass
+  // that casts eight rays from every ground cell of a fresh board. While a Batch lives, the
+  // world checks each collider once (when the batch begins, or when the collider first shows up)
+  // instead of on every query, which makes each ray several times cheaper. Moving, re-parenting,
+  // re-layering or destroying colliders while a batch is open is a mistake: the batch does not see
+  // it (a collider disabled or destroyed at once still drops out safely). Batches nest.
+  class Batch {
+   public:
+    explicit Batch(PhysicsWorld& world);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PhysicsWorld* world_;
+  };
+
   void after_physics_step() override;
 
   // Colliders taking part now, and trigger contacts currently held (for tests and tools).
@@ -85,19 +102,28 @@ class PhysicsWorld : public SceneService {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
   };
+  // Parent chains up to this deep are checked link by link; deeper ones are rebuilt every time.
+  static constexpr std::size_t kChainDepth = 6;
+  // Laid out so that a query's walk over every entry touches as few cache lines as it can.
   struct Entry {
-    Handle<Collider> collider;  // empty: a free slot
-    std::uint64_t id = 0;
-    // Cached shape and what it was built from.
-    bool cached = false;
-    std::vector<Link> chain;
-    Collider::ShapeParams params;
-    WorldShape shape;
-    Bounds bounds;
+    // The collider and its object, valid while `collider` is set: a collider leaves the world
+    // (on_disable, or its destructor) before it goes.
+    Collider* raw = nullptr;
+    const GameObject* object = nullptr;
     // Read at each refresh.
     bool usable = false;
     bool trigger = false;
     LayerMask layer = 0;
+    // Cached shape and what it was built from.
+    bool cached = false;
+    std::uint64_t checked_in = 0;  // the batch in which it was last checked
+    std::size_t depth = 0;
+    Collider::ShapeParams params;
+    Bounds bounds;
+    Link chain[kChainDepth];
+    WorldShape shape;
+    Handle<Collider> collider;  // empty: a free slot
+    std::uint64_t id = 0;
     // Sweep state: the body this collider moved with in the current step (kNoBody: none), its
     // motion during the step, and where it stood at the end of the last step it moved with one.
     std::size_t body = kNoBody;
@@ -105,6 +131,7 @@ class PhysicsWorld : public SceneService {
     Vec3 last_center{0};
     std::uint64_t last_step = 0;
   };
+
   static constexpr std::size_t kNoBody = static_cast<std::size_t>(-1);
 
   void add(Collider& collider);
@@ -126,6 +153,8 @@ class PhysicsWorld : public SceneService {
   ContactTracker<Collider> contacts_;
   std::uint64_t next_id_ = 0;
   std::uint64_t step_ = 0;
+  int batch_depth_ = 0;
+  std::uint64_t batch_ = 0;  // the open batch's number, counted from 1
 };
 
 }  // namespace engine

@@ -299,6 +299,32 @@ TEST_F(RaycastTest, QueriesFollowEveryChange) {
   EXPECT_EQ(world().collider_count(), 0u);
 }
 
+// Inside a batch every ray answers as it would alone; a collider destroyed at once during the
+// batch drops out.
+TEST_F(RaycastTest, BatchAnswersLikeSingleQueries) {
+  for (int i = 0; i < 60; ++i) cell("C" + std::to_string(i), (i * 7) % 11, (i * 5) % 9, i % 3 == 0);
+  std::vector<Ray> rays;
+  for (int x = -1; x <= 11; x += 3) {
+    for (int z = -1; z <= 9; z += 2) {
+      for (const Vec3 d : {kForward, kRight, Vec3(1, 0, 1), Vec3(-1, 0, 2), -kUp}) {
+        rays.push_back({{float(x), 0.5f + (d.y < 0 ? 1 : 0), float(z)}, d});
+      }
+    }
+  }
+  std::vector<std::string> alone;
+  for (const Ray& r : rays) alone.push_back(first(r));
+  {
+    const PhysicsWorld::Batch batch(world());
+    for (std::size_t i = 0; i < rays.size(); ++i) EXPECT_EQ(first(rays[i]), alone[i]) << i;
+    const auto hit = world().raycast({{0, 0.5f, -5}, kForward}, 100, kAllLayers, Triggers::include);
+    ASSERT_TRUE(hit);
+    GameObject& gone = hit->collider->game_object();
+    const std::string name = gone.name();
+    scene->destroy_immediate(gone);
+    EXPECT_NE(first({{0, 0.5f, -5}, kForward}), name);
+  }
+}
+
 // A hit handle held past the collider's life reads as empty instead of dangling.
 TEST_F(RaycastTest, HeldHitOutlivesItsCollider) {
   GameObject& target = cell("Target", 0, 2, false);
