@@ -145,7 +145,8 @@ void ParticleSystem::simulate(double seconds) {
         }
         rate_carry_ = owed - n;
       }
-      left -= to - from;
+      // Short of the cycle's end, the frame is used up: no rounding remainder can spin the loop.
+      left = to >= cycle ? left - (to - from) : 0;
       from = to;
       if (to >= cycle) {
         if (looping) {
