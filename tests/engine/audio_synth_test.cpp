@@ -62,11 +62,12 @@ TEST(SynthTone, EveryWaveSoundsAtItsPitch) {
       Buffer b(kRate, 0);
       Tone t;
       t.frequency = hz;
-      t.hold = 1.0;
+      t.hold = 1.1;
       t.wave = wave;
       t.envelope = {0.01, 0.0, 1.0, 0.01};
       add(b, 0, t);
       // One second of the held part, past the attack.
+      ASSERT_GE(b.frames(), static_cast<std::size_t>(kRate / 50 + kRate));
       const int cycles = upward_crossings(b, kRate / 50, kRate / 50 + kRate);
       EXPECT_NEAR(cycles, hz, 2.0);
     }
