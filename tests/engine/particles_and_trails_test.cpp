@@ -92,9 +92,9 @@ TEST_F(ParticlesTest, ALongStepFiresEachBurstOfEachCyclePassed) {
   EXPECT_EQ(loop.particles().size(), 12u);
   EXPECT_TRUE(loop.is_emitting());
   // A step too small to move the clock mid-cycle ends (and emits nothing).
-  loop.simulate(0.3);
+  loop.simulate(0.3);  // the next cycle's burst
   loop.simulate(1e-18);
-  EXPECT_EQ(loop.particles().size(), 12u);
+  EXPECT_EQ(loop.particles().size(), 15u);
   // A particle of the burst at 0.1 is older than one of the burst at 0.3.
   EXPECT_GT(once.particles().front().age, once.particles().back().age);
 }
