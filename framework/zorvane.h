@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
 #include "framework/event_controller.h"
 #include "framework/game_object_pool.h"
@@ -44,7 +45,8 @@ class Zorvane : public engine::Component {
   int sign = 1;
   // Parent of the full-screen reward dialogs.
   engine::Handle<engine::GameObject> canvas;
-  engine::Sprite recommend_texture;
+  // Handed to the reward dispatcher at creation, for the recommendation panel.
+  engine::TexturePtr recommend_texture;
   // Colour of each slideway tile kind, by the tile's type value.
   std::vector<engine::Vec4> color_group;
   Language language = Language::English;
