@@ -1,0 +1,92 @@
+#include "map/ground_item.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_filter.h"
+#include "map/resources_controller.h"
+#include "map/slideway_item.h"
+
+namespace pondrix {
+namespace {
+
+void place(engine::Transform& t, const engine::Vec3& position, const engine::Quat& rotation,
+           const engine::Vec3& scale) {
+  t.set_position(position);
+  t.set_rotation(rotation);
+  t.set_local_scale(scale);
+}
+
+}  // namespace
+
+void GroundItem::init_self_with_trigger(const engine::Vec3& position, const engine::Quat& rotation,
+                                        const engine::Vec3& scale) {
+  place(transform(), position, rotation, scale);
+  four_axis_detection.emplace();
+  four_axis_detection->fill(Around_Type::Nil);
+}
+
+void GroundItem::init_self_with_default(const engine::Vec3& position, const engine::Quat& rotation,
+                                        const engine::Vec3& scale) {
+  place(transform(), position, rotation, scale);
+}
+
+engine::Vec3 GroundItem::get_axis(int count) const {
+  const engine::Vec3 f = transform().forward();
+  const engine::Vec3 r = transform().right();
+  switch (count) {
+    case 0:
+      return f;
+    case 1:
+      return f + r;
+    case 2:
+      return r;
+    case 3:
+      return r - f;
+    case 4:
+      return -f;
+    case 5:
+      return -f - r;
+    case 6:
+      return -r;
+    default:
+      return f - r;
+  }
+}
+
+engine::Vec3 GroundItem::get_euler_angle() const {
+  const std::optional<GroundTile> tile = ground_tile(_str);
+  return {0, tile ? static_cast<float>(tile->angle) : 0.0f, 0};
+}
+
+void GroundItem::update_mesh() {
+  if (!four_axis_detection) return;
+  engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
+  const engine::Vec3 origin = transform().position() + engine::kUp * kRayHeight;
+  for (int i = 0; i < kAroundCount; ++i) {
+    const std::optional<engine::RaycastHit> hit = physics.raycast(
+        engine::Ray{origin, get_axis(i)}, kRayLength, _mask, engine::Triggers::include);
+    Around_Type found = Around_Type::Nil;
+    if (const engine::Collider* collider = hit ? hit->collider.get() : nullptr) {
+      const engine::GameObject& other = collider->game_object();
+      if (other.compare_tag(SlidewayItem::kTag)) {
+        found = Around_Type::Item;
+      } else if (other.name() == kTriggerCopyName) {
+        found = Around_Type::Ground;
+      }
+    }
+    (*four_axis_detection)[static_cast<std::size_t>(i)] = found;
+  }
+  _str = neighbour_key(*four_axis_detection);
+
+  // Without the registry there is no mesh to give: the cell is then not drawn, as for a key
+  // without an entry.
+  const ResourcesController* resources = ResourcesController::Instance();
+  engine::MeshPtr mesh = resources ? resources->get_ground_mesh(*four_axis_detection) : nullptr;
+  if (auto* filter = game_object().get_component<engine::MeshFilter>())
+    filter->mesh = std::move(mesh);
+  transform().set_local_euler_angles(get_euler_angle());
+}
+
+}  // namespace pondrix

@@ -1,0 +1,160 @@
+#include "map/level_creater.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "framework/event_controller.h"
+#include "map/ground_item.h"
+#include "map/map_controller.h"
+#include "map/piece_link.h"
+#include "map/resources_controller.h"
+#include "map/slideway_item.h"
+#include "map/template_names.h"
+#include "play/game_controller.h"
+
+namespace pondrix {
+namespace {
+
+// A record's rotation as a usable one: a record written without one holds all zeros, which is
+// no rotation at all; it stands for none.
+engine::Quat usable_rotation(const glm::quat& q) {
+  const float length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  if (!(length > 1e-6f) || !std::isfinite(length)) return engine::Quat(1, 0, 0, 0);
+  return q / length;
+}
+
+}  // namespace
+
+engine::Vec4 LevelCreater::init(bool first_game) {
+  const ResourcesController* resources = ResourcesController::Instance();
+  const LevelMessage* record =
+      resources ? resources->get_map_message(ResourcesController::kCurrent) : nullptr;
+  if (record) {
+    level_message = *record;
+    level_name = resources->name_of(*record);
+  }
+  build(Builder::game, first_game);
+  return level_message.player_color;
+}
+
+engine::Vec4 LevelCreater::init(int index) {
+  const ResourcesController* resources = ResourcesController::Instance();
+  const LevelMessage* record = resources ? resources->get_map_message(index) : nullptr;
+  if (record) {
+    level_message = *record;
+    level_name = resources->name_of(*record);
+  }
+  build(Builder::other, false);
+  return level_message.player_color;
+}
+
+engine::Vec4 LevelCreater::init(const LevelMessage& message) {
+  level_message = message;
+  build(Builder::other, false);
+  return level_message.player_color;
+}
+
+void LevelCreater::build(Builder builder, bool first_game) {
+  const bool game = builder == Builder::game;
+  ResourcesController* resources = ResourcesController::Instance();
+  const bool piece = piece_link::exists();
+  if (!resources) engine::log_error("board: no asset registry, the board stays empty");
+
+  const level_item_message& root = level_message.root;
+  transform().set_position({root.position.x, 0, root.position.z});
+  transform().set_rotation(usable_rotation(root.rotation));
+  transform().set_local_scale(root.scale);
+
+  if (level_message.camera_size > 0) {
+    if (engine::Camera* camera = engine::Camera::main(scene())) {
+      camera->field_of_view = level_message.camera_size;
+    }
+  }
+
+  bool start_chosen = false;
+  for (const level_item_message& item : level_message.message) {
+    engine::GameObject* copy =
+        resources ? resources->craete_child_by_name(item.item_name) : nullptr;
+    if (!copy) continue;
+    copy->set_parent(&game_object(), /*keep_world=*/true);
+    const engine::Vec3 p{item.position.x, 0, item.position.z};
+    const engine::Quat rotation = usable_rotation(item.rotation);
+    if (item.item_name == kGroundTriggerName || item.item_name == kGroundDefaultName) {
+      auto* cell = copy->get_component<GroundItem>();
+      if (!cell) {
+        engine::log_error("board: template '" + item.item_name + "' has no ground cell");
+        continue;
+      }
+      if (item.item_name == kGroundTriggerName) {
+        cell->init_self_with_trigger(p, rotation, item.scale);
+      } else {
+        cell->init_self_with_default(p, rotation, item.scale);
+      }
+      continue;
+    }
+    auto* tile = copy->get_component<SlidewayItem>();
+    if (!tile) {
+      engine::log_error("board: template '" + item.item_name + "' has no slideway tile");
+      continue;
+    }
+    tile->init(p, rotation, item.scale, item);
+    // The first slideway item of the record is the piece's start tile.
+    if (!start_chosen && piece) {
+      piece_link::find_start(*copy);
+      start_chosen = true;
+    }
+  }
+
+  // The piece reads the level colour from the controller when it hears Map_Load_Success, which
+  // may be published just below: the controller must hold this board's colour by then.
+  if (MapController* map = MapController::Instance())
+    map->player_color = level_message.player_color;
+
+  if (game && first_game) EventController::SendMessage(Game_Event::Map_Load_Success);
+  start_routine(delay_set_mesh());
+  if (game || piece) {
+    if (GameController* flow = GameController::Instance()) {
+      flow->update_all_slideway_count(slideway_count());
+    }
+  }
+  if (!game && piece) start_routine(delay_set_color());
+  engine::log("board built: " + (level_name.empty() ? std::string("a given record") : level_name) +
+              ", " + std::to_string(level_message.message.size()) + " items, " +
+              std::to_string(slideway_count()) + " slideway tiles");
+}
+
+int LevelCreater::slideway_count() const {
+  std::vector<SlidewayItem*> tiles;
+  game_object().get_components_in_children(tiles, /*include_inactive=*/true);
+  return static_cast<int>(tiles.size());
+}
+
+engine::Routine LevelCreater::delay_set_mesh() {
+  // The new copies' colliders take part in the rays from the next physics step, and the old
+  // board's end-of-frame destruction has happened by then.
+  co_await engine::next_physics_step();
+  co_await engine::next_physics_step();
+  std::vector<GroundItem*> cells;
+  for (const auto& root : scene().roots()) root->get_components_in_children(cells);
+  int tiled = 0;
+  for (GroundItem* cell : cells) {
+    if (!cell->is_active_and_enabled()) continue;
+    cell->update_mesh();
+    if (cell->four_axis_detection) ++tiled;
+  }
+  engine::log("board tiled: " + std::to_string(tiled) + " ground cells");
+}
+
+engine::Routine LevelCreater::delay_set_color() {
+  co_await engine::next_physics_step();
+  co_await engine::next_physics_step();
+  EventController::SendMessage(Game_Event::Map_Load_Success);
+}
+
+}  // namespace pondrix

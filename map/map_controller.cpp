@@ -1,0 +1,103 @@
+#include "map/map_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "map/level_creater.h"
+#include "map/piece_link.h"
+#include "map/resources_controller.h"
+#include "map/template_names.h"
+
+namespace pondrix {
+
+MapController::MapController() {
+  for (std::size_t i = 0; i < _full_names.size(); ++i) _full_names[i] = kTypeNames[i];
+}
+
+void MapController::on_create() {
+  create_map_action = make_handler([this] { create_map_call(); });
+  restart_action = make_handler([this] { on_restart_call(); });
+  instance = this;
+}
+
+void MapController::on_enable() {
+  EventController::AddListener(Game_Event::Create_Map, create_map_action);
+  EventController::AddListener(Game_Event::Restart, restart_action);
+}
+
+void MapController::on_disable() {
+  EventController::RemoveListener(Game_Event::Create_Map, create_map_action);
+  EventController::RemoveListener(Game_Event::Restart, restart_action);
+}
+
+void MapController::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+bool MapController::retire_boards() {
+  const bool had_board = game_object().child_count() > 0;
+  // Every board, not only the first: two rebuilds in one frame must not leave two boards live.
+  for (std::size_t i = 0; i < game_object().child_count(); ++i) {
+    engine::GameObject* board = game_object().child(i);
+    if (!board->destroy_pending()) scene().destroy(*board);
+  }
+  return had_board;
+}
+
+LevelCreater& MapController::new_board() {
+  engine::GameObject& board = game_object().create_child("Map");
+  return board.add_component<LevelCreater>();
+}
+
+engine::GameObject* MapController::current_board() const {
+  const std::size_t count = game_object().child_count();
+  return count == 0 ? nullptr : game_object().child(count - 1);
+}
+
+void MapController::create_map_call() {
+  const bool no_board_before = !retire_boards();
+  player_color = new_board().init(no_board_before);
+}
+
+void MapController::on_restart_call() {
+  piece_link::update_step();
+  retire_boards();
+  player_color = new_board().init(true);
+}
+
+void MapController::create_map(int level_index) {
+  retire_boards();
+  player_color = new_board().init(level_index);
+}
+
+void MapController::load_map() {
+  while (game_object().child_count() > 0) scene().destroy_immediate(*game_object().child(0));
+  player_color = new_board().init(data);
+}
+
+void MapController::load_next_map() {
+  index += 1;
+  if (const ResourcesController* resources = ResourcesController::Instance()) {
+    if (const LevelMessage* level = resources->get_map_message(index)) data = *level;
+  }
+  load_map();
+}
+
+void MapController::load_last_map() {
+  index -= 1;
+  if (const ResourcesController* resources = ResourcesController::Instance()) {
+    if (const LevelMessage* level = resources->get_map_message(index)) data = *level;
+  }
+  load_map();
+}
+
+int MapController::get_type_with_name(std::string_view item_name) const {
+  constexpr std::string_view marker = "MapItem";
+  if (item_name.find(marker) == std::string_view::npos) return 0;
+  const std::string_view rest = item_name.substr(marker.size());
+  for (std::size_t i = 0; i < _full_names.size(); ++i) {
+    if (_full_names[i] == rest) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace pondrix

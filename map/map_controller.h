@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "framework/event_controller.h"
+#include "map/level_message.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace pondrix {
+
+class LevelCreater;
+
+// Owns the board. On Game_Event Create_Map it replaces whatever board exists with one for the
+// player's current level; on Restart it rebuilds the current level. Each board is a fresh child
+// of this object carrying a LevelCreater, and the item copies are its children. During the frame
+// of a rebuild the old board still exists (it goes at the frame's sweep) and the new one is the
+// last child; from the next frame on, the only child is the current board.
+class MapController : public engine::Component {
+ public:
+  [[nodiscard]] static MapController* Instance() { return instance; }
+
+  // The record load_map builds (set in the scene or by the browsing operations).
+  LevelMessage data;
+  // The player colour of the board built last; the piece reads it while skin 0 is in use.
+  engine::Vec4 player_color{1, 1, 1, 1};
+  // Level number of the browsing operations; it does not wrap.
+  int index = 0;
+  std::array<std::string, 26> _full_names;
+
+  MapController();
+
+  // Handler of Game_Event Create_Map: replaces the board. Only the first board after start
+  // publishes Map_Load_Success by itself; later ones wait for the loading curtain.
+  void create_map_call();
+  // Handler of Game_Event Restart: refills the step budget and rebuilds the level, publishing
+  // Map_Load_Success at once.
+  void on_restart_call();
+  // Replaces the board with level record `index`, not wrapped (the developer door).
+  void create_map(int index);
+  // Level browsing for authoring; nothing in the game flow calls them.
+  void load_map();
+  void load_next_map();
+  void load_last_map();
+  // A name containing "MapItem" loses its first seven characters and the rest is looked up
+  // among the type names (-1 when absent); any other name is Alpha (0).
+  [[nodiscard]] int get_type_with_name(std::string_view item_name) const;
+  void reload_data() {}
+
+  // The board built last (null before the first build).
+  [[nodiscard]] engine::GameObject* current_board() const;
+
+  [[nodiscard]] const char* type_name() const override { return "MapController"; }
+
+ protected:
+  void on_create() override;
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+ private:
+  // Marks every existing board for the end-of-frame sweep; false when there was none.
+  bool retire_boards();
+  LevelCreater& new_board();
+
+  static inline MapController* instance = nullptr;
+
+  EventHandler create_map_action;
+  EventHandler restart_action;
+};
+
+}  // namespace pondrix

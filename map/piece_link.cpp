@@ -1,0 +1,35 @@
+#include "map/piece_link.h"
+
+#include <utility>
+
+namespace pondrix::piece_link {
+namespace {
+
+Stand_in& stand_in() {
+  static Stand_in s;
+  return s;
+}
+
+}  // namespace
+
+bool exists() {
+  return static_cast<bool>(stand_in().find_start);
+}
+
+void find_start(engine::GameObject& start) {
+  if (stand_in().find_start) stand_in().find_start(start);
+}
+
+void update_step() {
+  if (stand_in().update_step) stand_in().update_step();
+}
+
+engine::Vec4 get_my_color() {
+  return stand_in().get_my_color ? stand_in().get_my_color() : engine::Vec4{1, 1, 1, 1};
+}
+
+void set_stand_in(Stand_in s) {
+  stand_in() = std::move(s);
+}
+
+}  // namespace pondrix::piece_link

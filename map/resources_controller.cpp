@@ -1,0 +1,256 @@
+#include "map/resources_controller.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "framework/game_object_pool.h"
+#include "framework/skin_source.h"
+#include "framework/zorvane.h"
+
+#ifndef PONDRIX_ASSET_DIR
+#define PONDRIX_ASSET_DIR "assets"
+#endif
+
+namespace pondrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& asset_dir_storage() {
+  static std::string dir = PONDRIX_ASSET_DIR;
+  return dir;
+}
+
+int player_level() {
+  const Zorvane* hub = Zorvane::Instance();
+  return hub ? hub->player_data.level : 0;
+}
+
+int used_skin() {
+  const Zorvane* hub = Zorvane::Instance();
+  return hub ? hub->player_data.used_skin : 0;
+}
+
+std::optional<std::string> read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+// The number of a record named "Level<n>", or nothing for any other name.
+std::optional<int> level_number(std::string_view name) {
+  constexpr std::string_view prefix = "Level";
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  const std::string_view digits = name.substr(prefix.size());
+  int n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size() || n < 0) return std::nullopt;
+  if (std::to_string(n) != digits) return std::nullopt;  // "Level07" is not record 7
+  return n;
+}
+
+template <typename Map, typename Value>
+void add_unique(Map& map, std::string name, Value value, const char* what) {
+  if (map.find(name) != map.end()) {
+    engine::log_error(std::string("asset registry: a second ") + what + " named '" + name +
+                      "' is ignored");
+    return;
+  }
+  map.emplace(std::move(name), std::move(value));
+}
+
+}  // namespace
+
+const std::string& ResourcesController::asset_dir() {
+  return asset_dir_storage();
+}
+
+void ResourcesController::set_asset_dir(std::string dir) {
+  asset_dir_storage() = std::move(dir);
+}
+
+void ResourcesController::on_create() {
+  instance = this;
+  ground_mesh.clear();
+  for (const engine::MeshPtr& mesh : all_ground_mesh) {
+    if (mesh) add_unique(ground_mesh, mesh->name, mesh, "ground mesh");
+  }
+  child_prefab.clear();
+  for (const engine::Handle<engine::GameObject>& prefab : all_child_prefab) {
+    if (prefab) add_unique(child_prefab, prefab->name(), prefab, "template");
+  }
+  load_levels();
+  load_skins();
+}
+
+void ResourcesController::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void ResourcesController::load_levels() {
+  map_list.clear();
+  const fs::path folder = fs::path(asset_dir()) / m_path / "Cfg" / "Level";
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec) {
+    engine::log_error("asset registry: cannot read the level folder " + folder.string() + ": " +
+                      ec.message());
+    return;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::optional<std::string> text = read_text(file);
+    if (!text) {
+      engine::log_error("asset registry: cannot read level " + file.string());
+      continue;
+    }
+    std::string error;
+    std::optional<LevelMessage> level = parse_level_message(*text, &error);
+    if (!level) {
+      engine::log_error("asset registry: level " + file.string() + " is skipped: " + error);
+      continue;
+    }
+    add_unique(map_list, file.stem().string(), std::move(*level), "level");
+  }
+  // Levels are played by number, Level0 up to the count: name a gap now rather than at the
+  // moment a player reaches it.
+  for (int n = 0; n < level_count(); ++n) {
+    if (map_list.find("Level" + std::to_string(n)) == map_list.end()) {
+      engine::log_error("asset registry: " + std::to_string(level_count()) +
+                        " levels loaded but Level" + std::to_string(n) + " is missing");
+    }
+  }
+  engine::log("asset registry: " + std::to_string(level_count()) + " levels loaded");
+}
+
+void ResourcesController::load_skins() {
+  player_skin = {};
+  std::string text = player_skin_cfg;
+  if (text.empty()) {
+    const fs::path file = fs::path(asset_dir()) / m_path / "Cfg" / "skin.json";
+    std::optional<std::string> read = read_text(file);
+    if (!read) {
+      engine::log_error("asset registry: cannot read the skin table " + file.string());
+      set_skin_list({});
+      return;
+    }
+    text = std::move(*read);
+  }
+  std::string error;
+  std::optional<::pondrix::player_skin> parsed = parse_player_skin(text, &error);
+  if (!parsed) {
+    engine::log_error("asset registry: the skin table is not usable: " + error);
+  } else {
+    player_skin = std::move(*parsed);
+  }
+  set_skin_list(player_skin.skin_data);
+}
+
+const LevelMessage* ResourcesController::get_map_message(int index) const {
+  if (index == kCurrent) {
+    const int count = level_count();
+    if (count == 0) {
+      engine::log_error("asset registry: no level is loaded");
+      return nullptr;
+    }
+    const int wrapped = ((player_level() % count) + count) % count;
+    const std::string name = "Level" + std::to_string(wrapped);
+    if (const auto it = map_list.find(name); it != map_list.end()) return &it->second;
+    // The lowest-numbered record stands in, so that a broken asset never leaves the player
+    // without a board.
+    const LevelMessage* fallback = nullptr;
+    int lowest = std::numeric_limits<int>::max();
+    for (const auto& [key, level] : map_list) {
+      if (const std::optional<int> n = level_number(key); n && *n < lowest) {
+        lowest = *n;
+        fallback = &level;
+      }
+    }
+    if (!fallback) fallback = &map_list.begin()->second;
+    engine::log_error("asset registry: " + name + " is missing; another level is built instead");
+    return fallback;
+  }
+  const std::string name = "Level" + std::to_string(index);
+  if (const auto it = map_list.find(name); it != map_list.end()) return &it->second;
+  engine::log_error("asset registry: there is no level " + name);
+  return nullptr;
+}
+
+std::string ResourcesController::name_of(const LevelMessage& level) const {
+  for (const auto& [name, held] : map_list) {
+    if (&held == &level) return name;
+  }
+  return {};
+}
+
+engine::GameObject* ResourcesController::craete_child_by_name(std::string_view name) {
+  const auto it = child_prefab.find(name);
+  if (it == child_prefab.end() || !it->second) {
+    engine::log_error("asset registry: no template named '" + std::string(name) + "'");
+    return nullptr;
+  }
+  if (GameObjectPool::Instance()) return GameObjectPool::CreateObject(*it->second);
+  return &scene().instantiate(*it->second);
+}
+
+engine::GameObject* ResourcesController::get_effect(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= effects.size() ||
+      !effects[static_cast<std::size_t>(index)]) {
+    engine::log_error("asset registry: no effect " + std::to_string(index));
+    return nullptr;
+  }
+  engine::GameObject& prefab = *effects[static_cast<std::size_t>(index)];
+  if (GameObjectPool::Instance()) return GameObjectPool::CreateObject(prefab);
+  return &scene().instantiate(prefab);
+}
+
+engine::MeshPtr ResourcesController::get_ground_mesh(std::string_view name) const {
+  const auto it = ground_mesh.find(name);
+  return it == ground_mesh.end() ? nullptr : it->second;
+}
+
+engine::MeshPtr ResourcesController::get_ground_mesh(const AroundArray& four_axis) const {
+  const std::string key = neighbour_key(four_axis);
+  const std::optional<GroundTile> tile = ground_tile(key);
+  return get_ground_mesh(tile ? tile->mesh : std::string_view(key));
+}
+
+const skin_data* ResourcesController::get_player_skin_message(int index) const {
+  const std::vector<skin_data>& skins = player_skin.skin_data;
+  if (index < 0 || static_cast<std::size_t>(index) >= skins.size()) return nullptr;
+  return &skins[static_cast<std::size_t>(index)];
+}
+
+engine::Sprite ResourcesController::get_player_texture(int index) const {
+  const skin_data* skin = get_player_skin_message(index == kCurrent ? used_skin() : index);
+  return skin ? get_player_texture(skin->use_texture) : nullptr;
+}
+
+engine::Sprite ResourcesController::get_player_texture(std::string_view name) const {
+  for (const engine::Sprite& sprite : player_head) {
+    if (sprite && sprite->name == name) return sprite;
+  }
+  return nullptr;
+}
+
+engine::MaterialPtr ResourcesController::get_player_material(int index) const {
+  if (index == kCurrent) index = used_skin();
+  if (index < 0 || static_cast<std::size_t>(index) >= player_materials.size()) return nullptr;
+  return player_materials[static_cast<std::size_t>(index)];
+}
+
+}  // namespace pondrix

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/sprite.h"
+#include "map/ground_tiling.h"
+#include "map/level_message.h"
+#include "map/player_skin.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace pondrix {
+
+// The scene's asset registry. At creation, before any component's first frame, it indexes the
+// board-item templates and ground meshes by name, loads every level record and parses the skin
+// table; all of it is read-only from then on. Copies of templates and effects come from the
+// object pool and belong to the caller.
+class ResourcesController : public engine::Component {
+ public:
+  // Passed as an index, "the current one": the player's level (modulo the number of levels) for
+  // level records, the skin in use for skins.
+  static constexpr int kCurrent = std::numeric_limits<int>::max();
+
+  [[nodiscard]] static ResourcesController* Instance() { return instance; }
+
+  // The folder that holds "Pondrix/": the build's asset folder unless a test or tool set another.
+  [[nodiscard]] static const std::string& asset_dir();
+  static void set_asset_dir(std::string dir);
+
+  // Set in the scene.
+  // The full-screen reward dialog, copied by the hub.
+  engine::Handle<engine::GameObject> full_screen_get;
+  // 0: the burst above a tile on every touch; 1: the coloured burst with its trail child "拖尾".
+  std::vector<engine::Handle<engine::GameObject>> effects;
+  std::vector<engine::Handle<engine::GameObject>> all_child_prefab;
+  std::vector<engine::MeshPtr> all_ground_mesh;
+  // Three materials of a tile not yet active, two of an activated one.
+  std::vector<engine::MaterialPtr> map_item_material;
+  std::vector<engine::MaterialPtr> map_dent_material;
+  engine::MeshPtr map_dent_mesh;
+  engine::MeshPtr map_cam_mesh;
+  // The skin table's JSON text; when empty at creation it is read from
+  // <asset_dir>/Pondrix/Cfg/skin.json.
+  std::string player_skin_cfg;
+  // Skin icons, looked up by name.
+  std::vector<engine::Sprite> player_head;
+  engine::MeshPtr player_mesh;
+  // One per skin index.
+  std::vector<engine::MaterialPtr> player_materials;
+
+  // Filled at creation.
+  ::pondrix::player_skin player_skin;
+  std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> child_prefab;
+  std::map<std::string, engine::MeshPtr, std::less<>> ground_mesh;
+  std::map<std::string, LevelMessage, std::less<>> map_list;
+  const std::string m_path = "Pondrix/";
+
+  // The record "Level<index>"; kCurrent: the player's level modulo the number of levels. Null
+  // (logged) when there is no such record; for kCurrent a missing record falls back to the
+  // lowest-numbered one, so the player always gets a board.
+  [[nodiscard]] const LevelMessage* get_map_message(int index) const;
+  // A copy of the template named `name` from the pool (or made directly when there is no pool);
+  // null (logged) for a name without a template.
+  [[nodiscard]] engine::GameObject* craete_child_by_name(std::string_view name);
+  // A copy of effects[index]; null (logged) when there is no such effect.
+  [[nodiscard]] engine::GameObject* get_effect(int index);
+  [[nodiscard]] engine::MeshPtr get_ground_mesh(std::string_view name) const;
+  // The auto-tiling lookup: the mesh the tiling table gives for the key of `four_axis`. A key
+  // without an entry is tried as a mesh name itself, which finds none.
+  [[nodiscard]] engine::MeshPtr get_ground_mesh(const AroundArray& four_axis) const;
+  [[nodiscard]] const std::vector<skin_data>& get_player_skin_message() const {
+    return player_skin.skin_data;
+  }
+  // Null when there is no such skin.
+  [[nodiscard]] const skin_data* get_player_skin_message(int index) const;
+  // The icon named by the skin's "use_texture"; kCurrent: the skin in use. Null when missing.
+  [[nodiscard]] engine::Sprite get_player_texture(int index) const;
+  [[nodiscard]] engine::Sprite get_player_texture(std::string_view name) const;
+  // player_materials[index]; kCurrent: the skin in use. Null when missing.
+  [[nodiscard]] engine::MaterialPtr get_player_material(int index) const;
+  // The one piece mesh, whatever the argument.
+  [[nodiscard]] engine::MeshPtr get_player_mesh(int /*index*/) const { return player_mesh; }
+  [[nodiscard]] engine::MeshPtr get_player_mesh(std::string_view /*name*/) const {
+    return player_mesh;
+  }
+
+  [[nodiscard]] int level_count() const { return static_cast<int>(map_list.size()); }
+  // The asset name of a record this registry holds ("Level17"); empty for any other.
+  [[nodiscard]] std::string name_of(const LevelMessage& level) const;
+
+  [[nodiscard]] const char* type_name() const override { return "ResourcesController"; }
+
+ protected:
+  void on_create() override;
+  void on_destroy() override;
+
+ private:
+  void load_levels();
+  void load_skins();
+
+  static inline ResourcesController* instance = nullptr;
+};
+
+}  // namespace pondrix

@@ -1,0 +1,148 @@
+#include "map/slideway_item.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_renderer.h"
+#include "engine/render/particle_system.h"
+#include "framework/zorvane.h"
+#include "map/piece_link.h"
+#include "map/resources_controller.h"
+#include "play/game_controller.h"
+
+namespace pondrix {
+namespace {
+
+void set_both_colors(engine::Material& material, const engine::Vec4& color) {
+  material.set_color(engine::Material::kHighlightColor, color);
+  material.set_color(engine::Material::kColor, color);
+}
+
+// New copies of `sources` for one renderer: each tile owns its materials, so painting one leaves
+// the others alone.
+std::vector<engine::MaterialPtr> copies_of(const std::vector<engine::MaterialPtr>& sources,
+                                           std::size_t count) {
+  std::vector<engine::MaterialPtr> out;
+  for (std::size_t i = 0; i < count && i < sources.size(); ++i) {
+    if (sources[i]) out.push_back(std::make_shared<engine::Material>(*sources[i]));
+  }
+  return out;
+}
+
+// A pooled copy of effect `index` placed `height` above `position`, pointing up.
+engine::GameObject* place_effect(int index, const engine::Vec3& position, float height) {
+  ResourcesController* resources = ResourcesController::Instance();
+  engine::GameObject* effect = resources ? resources->get_effect(index) : nullptr;
+  if (!effect) return nullptr;
+  effect->transform().set_position(position + engine::kUp * height);
+  effect->transform().set_local_euler_angles({-90, 0, 0});
+  return effect;
+}
+
+engine::MaterialPtr first_particle_material(const engine::GameObject& effect) {
+  const auto* renderer = effect.get_component<engine::ParticleRenderer>();
+  return renderer ? renderer->shared_material() : nullptr;
+}
+
+}  // namespace
+
+engine::Vec4 player_paint_color() {
+  return piece_link::get_my_color();
+}
+
+void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotation,
+                        const engine::Vec3& scale, const level_item_message& message) {
+  m_message = message;
+  transform().set_position(position);
+  transform().set_rotation(rotation);
+  transform().set_local_scale(scale);
+  is_active = false;
+
+  const ResourcesController* resources = ResourcesController::Instance();
+  if (!resources) {
+    engine::log_error("slideway tile '" + game_object().name() + "': no asset registry");
+    return;
+  }
+  if (auto* filter = game_object().get_component<engine::MeshFilter>()) {
+    filter->mesh = resources->map_cam_mesh;
+  }
+  auto* renderer = game_object().get_component<engine::MeshRenderer>();
+  if (!renderer) return;
+  renderer->set_materials(copies_of(resources->map_item_material, 3));
+
+  const Zorvane* hub = Zorvane::Instance();
+  const auto type = static_cast<std::size_t>(m_message.type);
+  if (!hub || type >= hub->color_group.size()) {
+    engine::log_error("slideway tile '" + game_object().name() + "': no colour for type " +
+                      std::to_string(type));
+    return;
+  }
+  const engine::Vec4 color = hub->color_group[type];
+  for (const engine::MaterialPtr& material : renderer->shared_materials()) {
+    set_both_colors(*material, color);
+  }
+}
+
+void SlidewayItem::active_slideway(bool first) {
+  engine::log(game_object().name());
+  is_active = true;
+  const engine::Vec3 position = transform().position();
+  if (first) {
+    // On the board's last tile this publishes the win before the tile changes below.
+    if (GameController* flow = GameController::Instance()) flow->active_slideway();
+
+    const engine::Vec4 color = player_paint_color();
+    if (const ResourcesController* resources = ResourcesController::Instance()) {
+      if (auto* filter = game_object().get_component<engine::MeshFilter>()) {
+        filter->mesh = resources->map_dent_mesh;
+      }
+      if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
+        renderer->set_materials(copies_of(resources->map_dent_material, 2));
+        for (const engine::MaterialPtr& material : renderer->shared_materials()) {
+          set_both_colors(*material, color);
+        }
+        // Hidden while the dent animation plays; the animation's end shows it again.
+        renderer->set_enabled(false);
+      }
+    }
+    if (game_object().child_count() > 0) game_object().child(0)->set_active(true);
+
+    if (engine::GameObject* effect = place_effect(1, position, kFirstEffectHeight)) {
+      if (const engine::MaterialPtr material = first_particle_material(*effect)) {
+        set_both_colors(*material, color);
+      }
+      engine::GameObject* trail = effect->find("拖尾");
+      if (auto* system = trail ? trail->get_component<engine::ParticleSystem>() : nullptr) {
+        system->start_color = color;
+      }
+    }
+  }
+  if (engine::GameObject* effect = place_effect(0, position, kEffectHeight)) {
+    if (const engine::MaterialPtr material = first_particle_material(*effect)) {
+      material->set_color(engine::Material::kColor, player_paint_color());
+    }
+  }
+}
+
+void SlidewayItem::player_skin_change_update_color() {
+  auto* renderer = game_object().get_component<engine::MeshRenderer>();
+  if (!renderer) return;
+  const engine::Vec4 color = player_paint_color();
+  for (const engine::MaterialPtr& material : renderer->materials())
+    set_both_colors(*material, color);
+}
+
+void SlidewayItem::animation_success() {
+  if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
+    renderer->set_enabled(true);
+  }
+}
+
+}  // namespace pondrix

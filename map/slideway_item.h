@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/math.h"
+#include "map/base_map_item.h"
+#include "map/level_item_message.h"
+
+namespace pondrix {
+
+// One square of the maze's path. It starts raised, in the colour of its class; the first time
+// the piece touches it, it counts toward the win, sinks into the dent mesh in the player's
+// colour (its first child plays the dent animation meanwhile) and shows two bursts. Every later
+// touch only shows the small burst again. A tile never becomes inactive: a rebuild makes new ones.
+class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
+ public:
+  // The tag the ground cells' rays recognise tiles by.
+  static constexpr const char* kTag = "Items";
+  // Heights above the tile of the two bursts.
+  static constexpr float kFirstEffectHeight = 0.86f;
+  static constexpr float kEffectHeight = 1.0f;
+
+  // The level item the tile was built from; its type picks the starting colour.
+  level_item_message m_message;
+  // Set by the first touch and never cleared.
+  bool is_active = false;
+
+  // Called by the board builder once per tile.
+  void init(const engine::Vec3& position, const engine::Quat& rotation, const engine::Vec3& scale,
+            const level_item_message& message);
+  // A touch of the piece; `first` exactly when the tile was not yet active.
+  void active_slideway(bool first);
+  // Takes the player's colour now (the tile under the piece, when the skin changes).
+  void player_skin_change_update_color();
+  // The dent animation has ended: the tile shows again, with the dent mesh.
+  void animation_success();
+
+  [[nodiscard]] const char* type_name() const override { return "SlidewayItem"; }
+};
+
+// The colour the piece paints with now; white when there is no piece.
+[[nodiscard]] engine::Vec4 player_paint_color();
+
+}  // namespace pondrix
