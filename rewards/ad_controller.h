@@ -3,6 +3,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/object.h"
+
+namespace engine {
+class GameObject;
+}
+
 namespace pondrix {
 
 // The static ad and reward dispatcher. This holds what the flow needs of it so far: the extra-ad
@@ -13,6 +19,9 @@ class ADController {
   static constexpr int game_start = 1;
   static constexpr int game_end = 2;
 
+  // The scene object tagged "VideoRecordBtn" (a video-recording button), once found.
+  static inline engine::Handle<engine::GameObject> VideoRecordBtn;
+
   // Developer switch: when true, show_video grants at once and shows no ad. Nothing sets it.
   static inline bool test_mode = false;
 
@@ -22,6 +31,10 @@ class ADController {
   // A rewarded video: `callback` runs when the Android side reports it completed, `failed` when
   // it reports a failure or a cancel; either may be empty. A video that fails grants nothing.
   static void show_video(std::function<void()> callback, std::function<void()> failed = {});
+
+  // Called by a slideway tile when it becomes active. It produces no vibration: the native
+  // vibrator is not connected to it.
+  static void call_vibrate(int /*time*/) {}
 
   // Placements asked for so far in this run, in order (read by tests and the debug log).
   [[nodiscard]] static const std::vector<int>& more_ad_requests();
