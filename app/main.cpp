@@ -12,7 +12,9 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/sqlite_settings_store.h"
+#include "engine/audio/audio_service.h"
 #if PONDRIX_HAVE_SDL_BACKEND
+#include "engine/backends/sdl/audio_mixer.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #endif
 
@@ -46,6 +48,8 @@ int run(const Options& options) {
   const engine::ScopedSettingsStore scoped_store(*store);
 
   std::unique_ptr<engine::Backend> backend;
+  // Outlives the scene: sources stop their sounds on the way out.
+  std::shared_ptr<engine::AudioOutput> audio;
   if (options.headless) {
     if (options.screenshot) {
       std::fputs("pondrix: --screenshot needs a window (run without --headless)\n", stderr);
@@ -68,6 +72,12 @@ int run(const Options& options) {
       return 1;
     }
     backend = std::move(created.backend);
+    auto opened = engine::MixerAudioOutput::open();
+    if (opened.output) {
+      audio = opened.output;
+    } else {
+      engine::log_warning("no sound: " + opened.error);
+    }
 #else
     std::fputs("pondrix: this build has no window backend; run with --headless\n", stderr);
     return 2;
@@ -75,6 +85,7 @@ int run(const Options& options) {
   }
 
   engine::Scene scene;
+  if (audio) scene.service<engine::AudioService>().set_output(audio);
   pondrix::app::build_game_scene(scene, options);
   engine::FrameLoopOptions loop;
   loop.max_frames = options.frames;
