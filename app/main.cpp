@@ -12,6 +12,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/sqlite_settings_store.h"
+#include "engine/platform/system_language.h"
 #include "engine/audio/audio_service.h"
 #if PONDRIX_HAVE_SDL_BACKEND
 #include "engine/backends/sdl/audio_mixer.h"
@@ -72,6 +73,7 @@ int run(const Options& options) {
       return 1;
     }
     backend = std::move(created.backend);
+    engine::platform::set_locale_source(engine::platform::LocaleSource::sdl);
     auto opened = engine::MixerAudioOutput::open();
     if (opened.output) {
       audio = opened.output;
