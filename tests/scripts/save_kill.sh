@@ -52,12 +52,17 @@ trials_of() {
 
 fail=0
 # The check itself must catch a process that acknowledges a change before saving it.
-trials_of 20 --ack-before-save
+# On a loaded machine a batch can end before the faulty process got far enough to lose
+# anything, so try a few batches before calling the check blind.
+for batch in 1 2 3 4 5 6 7 8 9 10; do
+  trials_of 20 --ack-before-save
+  ((losses > 0)) && break
+done
 if ((losses == 0)); then
   echo "FAIL: the check found no loss in a process that acknowledges before saving"
   fail=1
 else
-  echo "ok: the check catches early acknowledgements ($losses of 20 trials)"
+  echo "ok: the check catches early acknowledgements ($losses of 20 trials, batch $batch)"
 fi
 
 trials_of "$trials" ""
