@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "framework/step_table.h"
+#include "rewards/plan_manager.h"
 
 namespace pondrix {
 
@@ -82,7 +83,10 @@ void Zorvane::on_disable() {
 }
 
 void Zorvane::on_start() {
-  // The reward-panel manager gets its button and gold sounds here once it takes them.
+  if (PlanManager* plan = PlanManager::Instance()) {
+    plan->AddButtonSoundListener([] { EventController::SendMessage(Audio_Event::Click); },
+                                 [] { EventController::SendMessage(Audio_Event::Default_Currency); });
+  }
 }
 
 void Zorvane::on_destroy() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/component.h"
 
 namespace pondrix {
@@ -12,6 +14,14 @@ class PlanManager : public engine::Component {
   // Takes a screenshot at the end of the current frame and keeps it.
   void SetCapture();
   [[nodiscard]] int captures_taken() const { return captures_taken_; }
+
+  // The sounds the reward panels play for their buttons and their coins.
+  void AddButtonSoundListener(std::function<void()> _buttonSound, std::function<void()> _goldSound) {
+    buttonSound = std::move(_buttonSound);
+    goldSound = std::move(_goldSound);
+  }
+  std::function<void()> buttonSound;
+  std::function<void()> goldSound;
 
   [[nodiscard]] const char* type_name() const override { return "PlanManager"; }
 

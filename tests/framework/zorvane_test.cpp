@@ -16,6 +16,8 @@
 #include "engine/platform/system_language.h"
 #include "framework/event_controller.h"
 #include "framework/step_table.h"
+#include "rewards/plan_manager.h"
+#include "tests/support/event_recorder.h"
 #include "tests/support/scene_fixture.h"
 
 namespace pondrix {
@@ -97,6 +99,22 @@ TEST_F(ZorvaneTest, LevelUpEventAdvancesAndSavesWhileTheHubIsEnabled) {
   hub.set_enabled(false);
   EventController::SendMessage(Game_Event::Level_Up);
   EXPECT_EQ(hub.player_data.level, 1);
+}
+
+TEST_F(ZorvaneTest, FirstFrameHandsThePanelManagerItsButtonAndCoinSounds) {
+  make_hub();
+  PlanManager& plan = scene->create_object("PlanManager").add_component<PlanManager>();
+  testing_support::EventRecorder sounds;
+  sounds.listen(Audio_Event::Click, "Click");
+  sounds.listen(Audio_Event::Default_Currency, "Default_Currency");
+  scene->load();
+  EXPECT_FALSE(plan.buttonSound) << "handed over on the first frame, not at creation";
+  frames(1);
+  ASSERT_TRUE(plan.buttonSound);
+  ASSERT_TRUE(plan.goldSound);
+  plan.buttonSound();
+  plan.goldSound();
+  EXPECT_EQ(sounds.sent, (std::vector<std::string>{"Click", "Default_Currency"}));
 }
 
 TEST_F(ZorvaneTest, LanguageIsChineseForEveryChineseVariantOnly) {
