@@ -29,6 +29,16 @@ engine::Quat usable_rotation(const glm::quat& q) {
   return q / length;
 }
 
+// The board's scale as a usable one: a zero (or broken) scale would fold every item onto one
+// point and leave the board's transform without an inverse.
+engine::Vec3 usable_scale(const glm::vec3& s) {
+  const bool usable = std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z) && s.x != 0 &&
+                      s.y != 0 && s.z != 0;
+  if (usable) return s;
+  engine::log_warning("board: the record's root scale is unusable; the board keeps scale 1");
+  return engine::Vec3(1);
+}
+
 }  // namespace
 
 engine::Vec4 LevelCreater::init(bool first_game) {
@@ -69,7 +79,7 @@ void LevelCreater::build(Builder builder, bool first_game) {
   const level_item_message& root = level_message.root;
   transform().set_position({root.position.x, 0, root.position.z});
   transform().set_rotation(usable_rotation(root.rotation));
-  transform().set_local_scale(root.scale);
+  transform().set_local_scale(usable_scale(root.scale));
 
   if (level_message.camera_size > 0) {
     if (engine::Camera* camera = engine::Camera::main(scene())) {

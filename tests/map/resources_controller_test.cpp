@@ -1,0 +1,182 @@
+#include "map/resources_controller.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "framework/skin_source.h"
+#include "map/level_message_creater.h"
+#include "map/map_controller.h"
+#include "tests/map/board_fixture.h"
+#include "tests/map/board_picture.h"
+
+namespace pondrix {
+namespace {
+
+using testing_support::level_from_picture;
+using testing_support::playable;
+
+class Registry : public testing_support::BoardFixture {
+ protected:
+  // Levels 0..count-1, each told apart by its field of view (10 + its number).
+  void write_levels(int count) {
+    for (int n = 0; n < count; ++n) {
+      assets.write_level(n, playable(level_from_picture({"S"}), 10.0f + static_cast<float>(n)));
+    }
+  }
+  [[nodiscard]] float view_of(int index) const {
+    const LevelMessage* level = resources->get_map_message(index);
+    return level ? level->camera_size : -1;
+  }
+};
+
+TEST_F(Registry, TheCurrentLevelWrapsByTheNumberOfLevelsAndOtherIndicesAreTakenAsGiven) {
+  write_levels(40);
+  compose(/*player_level=*/45);
+  EXPECT_EQ(resources->level_count(), 40);
+  EXPECT_EQ(view_of(ResourcesController::kCurrent), 15.0f);  // Level5
+  EXPECT_EQ(view_of(7), 17.0f);
+  hub->player_data.level = 80;
+  EXPECT_EQ(view_of(ResourcesController::kCurrent), 10.0f);
+  EXPECT_EQ(view_of(7), 17.0f);
+  EXPECT_EQ(view_of(40), -1.0f) << "explicit indices do not wrap";
+  EXPECT_TRUE(log.contains("there is no level Level40"));
+}
+
+TEST_F(Registry, BadLevelFilesAreLoggedAndSkippedAndTheCurrentLevelFallsBack) {
+  write_levels(3);
+  assets.write(assets.levels() / "Level1.json", "{ not json");
+  assets.write(assets.levels() / "Level2.json", R"({"camera_size":"wide"})");
+  assets.write(assets.levels() / "notes.txt", "not a level");
+  compose(/*player_level=*/1);
+  EXPECT_EQ(resources->level_count(), 1);
+  EXPECT_TRUE(log.contains("Level1.json is skipped"));
+  EXPECT_TRUE(log.contains("Level2.json is skipped"));
+  // One level loaded, so level 1 asks for Level0, which exists.
+  EXPECT_EQ(view_of(ResourcesController::kCurrent), 10.0f);
+}
+
+TEST_F(Registry, AGapInTheNumberingIsNamedAndTheLowestLevelStandsInForIt) {
+  assets.write_level(0, playable(level_from_picture({"S"}), 10));
+  assets.write_level(2, playable(level_from_picture({"S"}), 12));
+  compose(/*player_level=*/1);
+  EXPECT_TRUE(log.contains("2 levels loaded but Level1 is missing"));
+  EXPECT_EQ(view_of(ResourcesController::kCurrent), 10.0f);
+  EXPECT_TRUE(log.contains("Level1 is missing; another level is built instead"));
+}
+
+TEST_F(Registry, AMissingOrBrokenSkinTableLeavesAnEmptyTableAndIsLogged) {
+  write_levels(1);
+  assets.write_skins("[1, 2");
+  compose();
+  EXPECT_TRUE(resources->get_player_skin_message().empty());
+  EXPECT_TRUE(skin_list().empty());
+  EXPECT_TRUE(log.contains("skin table is not usable"));
+}
+
+TEST_F(Registry, HandsItsSkinTableToThePlayerRecordAndFollowsTheSkinInUse) {
+  write_levels(1);
+  compose();
+  ASSERT_EQ(resources->get_player_skin_message().size(), 2u);
+  EXPECT_EQ(skin_list().size(), 2u);
+  EXPECT_EQ(skin_list()[1].selling, 300);
+  ASSERT_NE(resources->get_player_skin_message(1), nullptr);
+  EXPECT_EQ(resources->get_player_skin_message(1)->use_texture, "head_b");
+  EXPECT_EQ(resources->get_player_skin_message(2), nullptr);
+
+  ASSERT_GE(resources->player_materials.size(), 4u);
+  ASSERT_NE(resources->get_player_texture("head_b"), nullptr);
+  for (const int used : {0, 1}) {
+    hub->player_data.used_skin = used;
+    EXPECT_EQ(resources->get_player_material(ResourcesController::kCurrent),
+              resources->player_materials[static_cast<std::size_t>(used)]);
+    EXPECT_EQ(resources->get_player_texture(ResourcesController::kCurrent)->name,
+              used == 0 ? "head_a" : "head_b");
+    EXPECT_EQ(resources->get_player_material(3), resources->player_materials[3]);
+    EXPECT_EQ(resources->get_player_texture(0)->name, "head_a");
+  }
+  EXPECT_EQ(resources->get_player_material(-1), nullptr);
+  EXPECT_EQ(resources->get_player_texture(9), nullptr);
+  EXPECT_EQ(resources->get_player_mesh(0), resources->player_mesh);
+  EXPECT_EQ(resources->get_player_mesh(ResourcesController::kCurrent), resources->player_mesh);
+  EXPECT_EQ(resources->get_player_mesh("anything"), resources->player_mesh);
+}
+
+TEST_F(Registry, CopiesTemplatesAndEffectsByNameAndIndex) {
+  write_levels(1);
+  compose();
+  engine::GameObject* copy = resources->craete_child_by_name("GroundTrigger");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "GroundTrigger(Clone)");
+  EXPECT_TRUE(copy->active_in_hierarchy());
+  EXPECT_EQ(resources->craete_child_by_name("GroundTrigger (3)"), nullptr);
+  EXPECT_TRUE(log.contains("no template named 'GroundTrigger (3)'"));
+  ASSERT_NE(resources->get_effect(1), nullptr);
+  EXPECT_NE(resources->get_effect(1)->find("拖尾"), nullptr);
+  EXPECT_EQ(resources->get_effect(2), nullptr);
+  EXPECT_EQ(resources->get_effect(-1), nullptr);
+  EXPECT_EQ(resources->child_prefab.size(), 2u + 26u);
+  EXPECT_NE(resources->child_prefab.find("MapItemZulu"), resources->child_prefab.end());
+}
+
+class RegistryAlone : public testing_support::SceneFixture {
+ protected:
+  testing_support::TempAssets assets;
+};
+
+TEST_F(RegistryAlone, KeepsTheFirstOfTwoNamesakesAndCopiesWithoutAPool) {
+  assets.write_level(0, playable(level_from_picture({"S"})));
+  const auto a = std::make_shared<engine::Mesh>("0");
+  const auto b = std::make_shared<engine::Mesh>("0");
+  engine::GameObject& t1 = scene->create_template("X");
+  engine::GameObject& t2 = scene->create_template("X");
+  t2.create_child("only in the second");
+  auto& registry = scene->create_object("Registry").add_component<ResourcesController>();
+  registry.all_ground_mesh = {a, b};
+  registry.all_child_prefab = {t1, t2};
+  registry.player_skin_cfg = R"({"skin_data":[]})";
+  scene->load();
+
+  EXPECT_EQ(ResourcesController::Instance(), &registry);
+  EXPECT_EQ(registry.get_ground_mesh("0"), a);
+  EXPECT_EQ(registry.get_ground_mesh("1"), nullptr);
+  EXPECT_TRUE(log.contains("a second ground mesh named '0' is ignored"));
+  EXPECT_TRUE(log.contains("a second template named 'X' is ignored"));
+  engine::GameObject* copy = registry.craete_child_by_name("X");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "X(Clone)");
+  EXPECT_EQ(copy->child_count(), 0u);
+}
+
+TEST(AuthoringNames, CutSuffixesAndMapTemplateNamesToTypesAndGroups) {
+  struct Case {
+    std::string name;
+    std::string without_suffix;
+    int type;
+  };
+  const Case cases[] = {{"MapItemAlpha (3)", "MapItemAlpha", 0},
+                        {"GroundDefault", "GroundDefault", 0},
+                        {"GroundTrigger (12)", "GroundTrigger", 0},
+                        {"MapItemZulu", "MapItemZulu", 25},
+                        {"MapItemCharlie", "MapItemCharlie", 2},
+                        {"MapItemFoo", "MapItemFoo", -1},
+                        {"MapItem", "MapItem", -1},
+                        {"", "", 0}};
+  const MapController names;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LevelMessageCreater::eliminate_redundant_suffixes(c.name), c.without_suffix)
+        << c.name;
+    EXPECT_EQ(names.get_type_with_name(c.without_suffix), c.type) << c.name;
+  }
+  const LevelMessageCreater creater;
+  EXPECT_EQ(creater.get_group(Group_Type::Default), "GroundDefault");
+  EXPECT_EQ(creater.get_group(Group_Type::Trigger), "GroundTrigger");
+  EXPECT_EQ(creater.get_group(Group_Type::MapItem), "MapItem");
+  EXPECT_EQ(creater.get_full_name(Type::Osacr), "Osacr");
+  EXPECT_EQ(creater.get_full_name(static_cast<Type>(26)), "");
+  EXPECT_EQ(creater.player_color, engine::Vec4(1, 1, 1, 1));
+}
+
+}  // namespace
+}  // namespace pondrix
