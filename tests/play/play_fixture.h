@@ -75,14 +75,17 @@ inline LevelMessage test_level(const std::vector<std::string>& picture) {
 // Plays on a scene built by build_play_scene; the levels come from `levels()`.
 class PlayFixture : public SceneFixture {
  protected:
-  // The levels of the scratch asset folder; level 0 is the one played unless a test says.
-  virtual std::vector<LevelMessage> levels() const = 0;
+  // The levels of a scratch asset folder; level 0 is the one played unless a test says. None:
+  // the shipped levels.
+  virtual std::vector<LevelMessage> levels() const { return {}; }
 
   void SetUp() override {
     EventController::Clear();
     TolvaniAdsManager::reset_for_tests();
     ADController::reset_for_tests();
-    assets = std::make_unique<ScratchAssets>(levels());
+    if (const std::vector<LevelMessage> own = levels(); !own.empty()) {
+      assets = std::make_unique<ScratchAssets>(own);
+    }
     PlaySceneOptions options;
     options.joystick = joystick_type();
     parts = build_play_scene(*scene, options);

@@ -128,8 +128,12 @@ class CorridorTest : public PieceTest {
 
 TEST_F(CorridorTest, ASlideCoversTheRoomInFrontOfTheBlockerAtTwentyUnitsASecond) {
   play(3);
+  EventController::SendMessage(Game_Event::Update_Step);
+  EXPECT_EQ(parts.counter->show->text, "3");
+  events.sent.clear();
   parts.piece->move_event(-90);  // right: the wall's face is 3.5 away
   EXPECT_EQ(parts.piece->step, 2) << "the step is spent when the slide starts";
+  EXPECT_EQ(parts.counter->show->text, "2");
   EXPECT_EQ(events.sent, (Texts{"Update_Step"}));
   EXPECT_TRUE(parts.piece->is_moving);
   frames(6);  // 0.1 s: two thirds of the way
@@ -214,13 +218,38 @@ TEST_F(LastStepTest, TheLastStepThatDoesNotWinOpensTheWindowAndThenNothingMoves)
   EXPECT_EQ(bridge->call_texts("VisableBanner"), Texts{"VisableBanner(0)"})
       << "the window hides the banner when it opens";
 
+  // Closing abandons the level: the header buttons go back where the main screen wants them,
+  // the record button hides, and the flow returns to the main screen on the same level.
+  engine::GameObject* skip = scene->find("Canvas/Head/BtnSkip");
+  engine::GameObject* restart = scene->find("Canvas/Head/BtnRestart");
+  engine::GameObject& record = scene->create_object("VideoRecordBtn");
+  ADController::VideoRecordBtn = engine::Handle<engine::GameObject>(record);
+  const engine::Vec3 skip_at = skip->transform().local_position();
+  const engine::Vec3 restart_at = restart->transform().local_position();
+  testing_support::EventRecorder flow_events;
+  flow_events.listen(Audio_Event::Click, "Click");
+  flow_events.listen(Game_State::Enter_Main, "Enter_Main");
   parts.step_window->on_click_close();
   EXPECT_FALSE(step_window_open());
+  EXPECT_EQ(flow_events.sent, (Texts{"Click", "Enter_Main"}));
+  EXPECT_EQ(skip->transform().local_position(), skip_at + engine::Vec3(300, 0, 0));
+  EXPECT_EQ(restart->transform().local_position(), restart_at - engine::Vec3(300, 0, 0));
+  EXPECT_FALSE(record.active_self());
   EXPECT_EQ(parts.flow->m_state, Game_State::Enter_Main);
+  EXPECT_FALSE(parts.counter->son->active_self()) << "the counter hides on the main screen";
+  EXPECT_EQ(Zorvane::Instance()->player_data.level, 0);
+
   parts.flow->m_state = Game_State::In_Game;
   parts.piece->move_event(0);
   frames(2);
   EXPECT_FALSE(parts.piece->is_moving) << "no steps: refused even with the window closed";
+
+  // The next game of the same level has the full budget again.
+  EventController::SendMessage(Game_State::Enter_Game);
+  EXPECT_EQ(parts.piece->step, Zorvane::Instance()->get_steps(0));
+  EXPECT_EQ(parts.counter->show->text, std::to_string(parts.piece->step));
+  EXPECT_TRUE(parts.counter->son->active_self());
+  ADController::VideoRecordBtn.reset();
 }
 
 TEST_F(LastStepTest, ACompletedVideoBuysFiveStepsAndTheCounterShowsThem) {
