@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "play/player_controller.h"
+
 namespace pondrix::piece_link {
 namespace {
 
@@ -13,19 +15,29 @@ Stand_in& stand_in() {
 }  // namespace
 
 bool exists() {
-  return static_cast<bool>(stand_in().find_start);
+  return stand_in().find_start || PlayerController::Instance();
 }
 
 void find_start(engine::GameObject& start) {
-  if (stand_in().find_start) stand_in().find_start(start);
+  if (stand_in().find_start) {
+    stand_in().find_start(start);
+  } else if (PlayerController* piece = PlayerController::Instance()) {
+    piece->find_start(start);
+  }
 }
 
 void update_step() {
-  if (stand_in().update_step) stand_in().update_step();
+  if (stand_in().update_step) {
+    stand_in().update_step();
+  } else if (PlayerController* piece = PlayerController::Instance()) {
+    piece->update_step();
+  }
 }
 
 engine::Vec4 get_my_color() {
-  return stand_in().get_my_color ? stand_in().get_my_color() : engine::Vec4{1, 1, 1, 1};
+  if (stand_in().get_my_color) return stand_in().get_my_color();
+  const PlayerController* piece = PlayerController::Instance();
+  return piece ? piece->get_my_color() : engine::Vec4{1, 1, 1, 1};
 }
 
 void set_stand_in(Stand_in s) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The three things the board asks of the player's piece: whether there is one, to take a start
-// tile, to refill its steps, and the colour it paints with. Kept in one place so that the board's
-// code reads the same whoever hosts the piece.
+// What the board asks of the player's piece (PlayerController): whether there is one, to take a
+// start tile, to refill its steps, and the colour it paints with. Kept in one place so that tests
+// and tools can build boards around a stand-in instead of the real piece.
 
 #include <functional>
 
@@ -22,8 +22,8 @@ void update_step();
 // The piece's paint colour; white when there is no piece.
 [[nodiscard]] engine::Vec4 get_my_color();
 
-// Stands in for the piece (tests and tools that build boards without one); an empty set of
-// functions restores the real piece.
+// Answers in place of the piece (tests and tools that build boards without one); an empty set
+// of functions goes back to the real piece.
 struct Stand_in {
   std::function<void(engine::GameObject&)> find_start;
   std::function<void()> update_step;

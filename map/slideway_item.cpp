@@ -16,6 +16,7 @@
 #include "map/piece_link.h"
 #include "map/resources_controller.h"
 #include "play/game_controller.h"
+#include "rewards/ad_controller.h"
 
 namespace pondrix {
 namespace {
@@ -95,6 +96,7 @@ void SlidewayItem::active_slideway(bool first) {
   is_active = true;
   const engine::Vec3 position = transform().position();
   if (first) {
+    ADController::call_vibrate(10);
     // On the board's last tile this publishes the win before the tile changes below.
     if (GameController* flow = GameController::Instance()) flow->active_slideway();
 
