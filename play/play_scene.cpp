@@ -14,6 +14,7 @@
 #include "play/game_controller.h"
 #include "play/player_controller.h"
 #include "play/player_piece.h"
+#include "play/rocker_pointer_feed.h"
 #include "play/step_helper.h"
 #include "play/step_window_helper.h"
 #include "rewards/plan_manager.h"
@@ -116,6 +117,7 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   joystick.background = engine::Handle<engine::RectTransform>(base_rect);
   joystick.handle = engine::Handle<engine::RectTransform>(knob_rect);
   out.joystick = engine::Handle<RockerController>(joystick);
+  area.add_component<RockerPointerFeed>();
 
   engine::GameObject& layers = canvas.create_child("Layers");
   layers.add_component<engine::RectTransform>().stretch();

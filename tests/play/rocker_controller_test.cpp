@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/pointer_input.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/play/play_fixture.h"
 
@@ -186,6 +187,53 @@ TEST_P(DynamicRockerTest, TheBaseTrailsTheFingerPastTheThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dynamic, DynamicRockerTest, ::testing::Values(RockerType::Dynamic));
+
+// The pointer stream of a scene without an interface router, and the arrow keys.
+class FeedTest : public testing_support::PlayFixture {
+ protected:
+  std::vector<LevelMessage> levels() const override { return {test_level(kCross)}; }
+  void SetUp() override {
+    PlayFixture::SetUp();
+    start();
+    enter_play();
+    parts.piece->step = 5;
+  }
+  // One frame with what the backend delivered before it.
+  template <typename Deliver>
+  void frame_with(Deliver deliver) {
+    engine::PointerInput& input = scene->service<engine::PointerInput>();
+    input.begin_frame();
+    deliver(input);
+    frames(1);
+  }
+};
+
+TEST_F(FeedTest, OneFingerDrivesTheJoystickAndASecondIsIgnored) {
+  const engine::Vec2 centre = parts.joystick->base_center();
+  frame_with([&](engine::PointerInput& in) {
+    in.press(0, centre);
+    in.press(1, centre + engine::Vec2(-100, 0));  // a second finger, pushing left
+  });
+  frame_with([&](engine::PointerInput& in) {
+    in.move(1, centre + engine::Vec2(-200, 0));
+    in.move(0, centre + engine::Vec2(0, 80));
+  });
+  frame_with([&](engine::PointerInput& in) { in.release(0, centre + engine::Vec2(0, 80)); });
+  settle();
+  EXPECT_EQ(piece_position(), engine::Vec3(3, 0, 5)) << "up, as the first finger dragged";
+  EXPECT_EQ(parts.joystick->handle->anchored_position, engine::Vec2(0, 0));
+}
+
+TEST_F(FeedTest, AnArrowKeyIsAPressDragAndReleaseInItsDirection) {
+  frame_with([](engine::PointerInput& in) { in.key(engine::Key::left, true); });
+  settle();
+  EXPECT_EQ(piece_position(), engine::Vec3(1, 0, 3));
+  frame_with([](engine::PointerInput& in) { in.key(engine::Key::left, false); });
+  frame_with([](engine::PointerInput& in) { in.key(engine::Key::right, true); });
+  settle();
+  EXPECT_EQ(piece_position(), engine::Vec3(5, 0, 3));
+  EXPECT_EQ(parts.piece->step, 3);
+}
 
 }  // namespace
 }  // namespace pondrix
