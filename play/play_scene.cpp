@@ -9,7 +9,6 @@
 #include "framework/game_object_pool.h"
 #include "framework/zorvane.h"
 #include "map/board_scene.h"
-#include "map/piece_link.h"
 #include "map/resources_controller.h"
 #include "play/game_controller.h"
 #include "play/player_controller.h"
@@ -68,20 +67,6 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   if (resources) look.mesh = resources->player_mesh;
   engine::GameObject& piece = create_player_piece(scene, look);
   out.piece = engine::Handle<PlayerController>(piece.get_component<PlayerController>());
-  // The board reaches the piece through its link.
-  piece_link::set_stand_in({
-      [](engine::GameObject& start) {
-        if (PlayerController* p = PlayerController::Instance()) p->find_start(start);
-      },
-      [] {
-        if (PlayerController* p = PlayerController::Instance()) p->update_step();
-      },
-      [] {
-        const PlayerController* p = PlayerController::Instance();
-        return p ? p->get_my_color() : engine::Vec4{1, 1, 1, 1};
-      },
-  });
-
   engine::GameObject& camera = scene.create_object("Main Camera");
   camera.add_component<engine::Camera>();
   camera.transform().set_position({0, 14, -4});
