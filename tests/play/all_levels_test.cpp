@@ -26,6 +26,11 @@ struct Shard {
   int index;
 };
 
+void PrintTo(const Shard& s, std::ostream* os) {
+  *os << "levels " << s.index * kPerShard << " to " << s.index * kPerShard + kPerShard - 1 << " at "
+      << std::lround(1 / s.frame_seconds) << " fps";
+}
+
 class AllLevelsTest : public testing_support::PlayFixture,
                       public ::testing::WithParamInterface<Shard> {
  protected:

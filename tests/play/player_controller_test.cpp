@@ -98,6 +98,10 @@ struct AngleCase {
   engine::Vec3 destination;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << "angle " << c.angle << " to (" << c.destination.x << ", " << c.destination.z << ")";
+}
+
 class AngleTest : public PieceTest, public ::testing::WithParamInterface<AngleCase> {};
 
 TEST_P(AngleTest, TheAnglePicksTheDirectionWithTheBoundariesGoingBehind) {

@@ -72,6 +72,10 @@ struct VideoScript {
   Texts ran;
 };
 
+void PrintTo(const VideoScript& s, std::ostream* os) {
+  *os << s.name;
+}
+
 class VideoAnswerTest : public TolvaniAdsManagerTest,
                         public ::testing::WithParamInterface<VideoScript> {};
 
