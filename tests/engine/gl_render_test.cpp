@@ -29,6 +29,7 @@
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "tests/support/driver_leaks.h"
 
 namespace engine {
 namespace {
@@ -45,6 +46,7 @@ struct Rgba {
 class GlRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    pondrix::testing_support::ignore_driver_leaks_begin();
     // The one dialect the game ships: make Mesa offer exactly OpenGL ES 3.0.
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
     SdlOptions options;
@@ -61,6 +63,7 @@ class GlRenderTest : public ::testing::Test {
     delete backend_;
     backend_ = nullptr;
     delete error_;
+    pondrix::testing_support::ignore_driver_leaks_end();
   }
 
   void SetUp() override {
