@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/native_bridge.h"
 #include "rewards/ad_controller.h"
+#include "rewards/tolvani_test.h"
 #include "tests/support/scene_fixture.h"
 
 namespace pondrix {
@@ -218,6 +219,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, DesktopBridgeTest,
                          ::testing::Values(std::tuple{engine::VideoAnswer::succeed, "success"},
                                            std::tuple{engine::VideoAnswer::fail, "failure"},
                                            std::tuple{engine::VideoAnswer::cancel, "failure"}));
+
+TEST_F(TolvaniAdsManagerTest, TheTestButtonsForwardAndTheirVideoLogsItsReward) {
+  add_manager();
+  TolvaniTest buttons;
+  buttons.BtnEvent_ShowBanner(5);
+  buttons.BtnEvent_CloseBanner(5);
+  buttons.BtnEvent_ShowChaPing();
+  buttons.BtnEvent_ShowVideo();
+  EXPECT_EQ(bridge->call_texts(),
+            (Texts{"ShowBanner(5)", "VisableBanner(5)", "ShowChaPing()", "ShowVideo()"}));
+  bridge->reply("TolvaniAdsManager", "VideoRewardCallBack");
+  frames(1);
+  EXPECT_EQ(log.lines().back(), "获取视频奖励");
+}
 
 TEST(VideoAnswerText, ParsesTheThreeAnswersOnly) {
   EXPECT_EQ(engine::parse_video_answer("succeed"), engine::VideoAnswer::succeed);
