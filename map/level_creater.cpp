@@ -1,6 +1,8 @@
 #include "map/level_creater.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "framework/event_controller.h"
 #include "map/ground_item.h"
@@ -37,6 +40,18 @@ engine::Vec3 usable_scale(const glm::vec3& s) {
   if (usable) return s;
   engine::log_warning("board: the record's root scale is unusable; the board keeps scale 1");
   return engine::Vec3(1);
+}
+
+// Whether turning `cell` to any quarter turn about the vertical leaves its box where it is: it
+// stands at a quarter turn already and its scale is the same across x and z.
+bool quarter_turns_keep_box(const engine::Transform& cell) {
+  const engine::Vec3 s = cell.local_scale();
+  if (std::abs(s.x - s.z) > 1e-6f) return false;
+  const engine::Quat q = cell.rotation();
+  for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    if (std::abs(glm::dot(q, engine::quat_from_euler({0, angle, 0}))) > 1 - 1e-6f) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -152,12 +167,22 @@ engine::Routine LevelCreater::delay_set_mesh() {
   co_await engine::next_physics_step();
   std::vector<GroundItem*> cells;
   for (const auto& root : scene().roots()) root->get_components_in_children(cells);
+  std::erase_if(cells, [](const GroundItem* c) { return !c->is_active_and_enabled(); });
+  // Each cell turns as it is tiled, and the cells after it aim their rays past it. When every
+  // turn leaves the boxes as they are, the rays can share one look at the colliders, which is
+  // several times cheaper; otherwise each ray looks afresh.
+  engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
+  std::optional<engine::PhysicsWorld::Batch> batch;
+  if (std::all_of(cells.begin(), cells.end(),
+                  [](const GroundItem* c) { return quarter_turns_keep_box(c->transform()); })) {
+    batch.emplace(physics);
+  }
   int tiled = 0;
   for (GroundItem* cell : cells) {
-    if (!cell->is_active_and_enabled()) continue;
     cell->update_mesh();
     if (cell->four_axis_detection) ++tiled;
   }
+  batch.reset();
   engine::log("board tiled: " + std::to_string(tiled) + " ground cells");
 }
 

@@ -1,0 +1,119 @@
+// The board's costs: building the largest shipped board, from Game_Event Create_Map to the end of
+// the ground cells' auto-tiling two physics steps later; and the asset registry's start-up
+// (templates, every level record, the skin table).
+//
+// The object pool keeps a slot for every copy it ever handed out (the board destroys its copies
+// rather than giving them back), and its search for a free slot walks them all, so a build
+// costs more the more boards came before it: the build is measured right after start-up and
+// again after 200 earlier builds, over a fixed number of builds each.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/settings_store.h"
+#include "framework/event_controller.h"
+#include "framework/game_object_pool.h"
+#include "framework/zorvane.h"
+#include "map/board_scene.h"
+#include "map/map_controller.h"
+#include "map/resources_controller.h"
+#include "play/game_controller.h"
+
+namespace {
+
+using namespace pondrix;
+
+// One physics step per frame, so that two frames after the build the pass has run.
+constexpr double kFrame = 0.021;
+
+struct BoardWorld {
+  engine::MemorySettingsStore store;
+  engine::ScopedSettingsStore scope{store};
+  engine::Scene scene;
+  ResourcesController* resources = nullptr;
+  MapController* map = nullptr;
+
+  BoardWorld() {
+    engine::GameObject& pool_object = scene.create_object("Pool");
+    auto& pool = pool_object.add_component<GameObjectPool>();
+    pool.root = pool_object;
+    auto& hub = scene.create_object("Zorvane").add_component<Zorvane>();
+    hub.pool = pool;
+    scene.create_object("GameController").add_component<GameController>();
+    const BoardScene board = add_board_to_scene(scene);
+    resources = board.resources;
+    map = board.map;
+    scene.load();
+    // The player stands on the largest board.
+    int largest = 0;
+    std::size_t items = 0;
+    for (int n = 0; n < resources->level_count(); ++n) {
+      if (const LevelMessage* level = resources->get_map_message(n);
+          level && level->message.size() > items) {
+        items = level->message.size();
+        largest = n;
+      }
+    }
+    hub.player_data.level = largest;
+    level_items = static_cast<int>(items);
+    scene.run_frame(kFrame);  // the first board, and the flow's start
+    scene.run_frame(kFrame);
+    scene.run_frame(kFrame);
+  }
+  int level_items = 0;
+};
+
+// Silences the per-tile and per-build log lines while measuring.
+struct QuietLog {
+  QuietLog() : id(engine::Log::add_sink([](engine::LogLevel, std::string_view) {})) {}
+  ~QuietLog() { engine::Log::remove_sink(id); }
+  int id;
+};
+
+void build(BoardWorld& world) {
+  EventController::SendMessage(Game_Event::Create_Map);
+  world.scene.run_frame(kFrame);
+  world.scene.run_frame(kFrame);
+}
+
+void BM_BuildAndTileLargestBoard(benchmark::State& state) {
+  QuietLog quiet;
+  BoardWorld world;
+  for (std::int64_t i = 0; i < state.range(0); ++i) build(world);
+  for (auto _ : state) {
+    EventController::SendMessage(Game_Event::Create_Map);
+    world.scene.run_frame(kFrame);  // first physics step; the old board goes at this frame's end
+    world.scene.run_frame(kFrame);  // second physics step: the auto-tiling pass
+  }
+  state.counters["items"] = world.level_items;
+  EventController::Clear();
+}
+BENCHMARK(BM_BuildAndTileLargestBoard)
+    ->ArgName("earlier_builds")
+    ->Arg(0)
+    ->Arg(200)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RegistryStartUp(benchmark::State& state) {
+  QuietLog quiet;
+  engine::MemorySettingsStore store;
+  engine::ScopedSettingsStore scope{store};
+  for (auto _ : state) {
+    engine::Scene scene;
+    add_board_to_scene(scene);
+    scene.load();
+    benchmark::DoNotOptimize(ResourcesController::Instance()->level_count());
+  }
+}
+BENCHMARK(BM_RegistryStartUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
