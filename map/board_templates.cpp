@@ -167,7 +167,7 @@ BoardAssets build_board_assets(engine::Scene& scene) {
   for (const std::string_view name : kGroundMeshNames) {
     a.ground_meshes.push_back(board_meshes::ground(name));
   }
-  a.ground_material = lit(rgb(196, 201, 240), rgb(238, 240, 255), "ground");
+  a.ground_material = lit(rgb(172, 181, 234), rgb(208, 214, 250), "ground");
   a.raised_mesh = board_meshes::raised_tile();
   a.dent_mesh = board_meshes::dent_tile();
   a.piece_mesh = board_meshes::piece();

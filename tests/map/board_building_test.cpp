@@ -206,6 +206,50 @@ TEST_F(BoardBuild, RecordsWithoutRotationOrScaleStillBuildAUsableBoard) {
   EXPECT_EQ(item_at(0, 0)->get_component<GroundItem>()->_str, "00100000");
 }
 
+// The developer door and the authoring browser build a given record: they name a start and
+// report to the flow only when there is a piece, and announce the board only after tiling.
+class OtherBuilders : public testing_support::BoardFixture,
+                      public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OtherBuilders, AnnounceAfterTilingAndReportOnlyWithAPiece) {
+  const bool with_piece = GetParam();
+  assets.write_level(0, playable(level_from_picture({"#S#"})));
+  assets.write_level(1, playable(level_from_picture({"#So#"})));
+  compose(0, with_piece);
+  frames(1, 0.021);
+  EventRecorder events;
+  events.listen(Game_Event::Map_Load_Success, "loaded");
+
+  map->create_map(1);
+  EXPECT_TRUE(events.sent.empty());
+  EXPECT_EQ(board().get_component<LevelCreater>()->level_name, "Level1");
+  frames(1, 0.021);
+  EXPECT_TRUE(events.sent.empty());
+  frames(1, 0.021);
+  EXPECT_EQ(events.sent.size(), with_piece ? 1u : 0u);
+  EXPECT_EQ(flow->total_count(), with_piece ? 2 : 1);
+  EXPECT_EQ(piece.starts.size(), with_piece ? 2u : 0u);
+
+  // Browsing replaces the board at once and does not wrap.
+  map->load_last_map();
+  EXPECT_EQ(map->index, -1);
+  EXPECT_EQ(map->game_object().child_count(), 1u);
+  EXPECT_TRUE(log.contains("there is no level Level-1"));
+  map->load_next_map();
+  map->load_next_map();
+  EXPECT_EQ(map->index, 1);
+  EXPECT_EQ(map->game_object().child_count(), 1u);
+  EXPECT_EQ(board().child_count(), 4u);
+  map->create_map(7);
+  EXPECT_TRUE(log.contains("there is no level Level7"));
+  frames(1);
+  EXPECT_EQ(board().child_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Piece, OtherBuilders, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("WithAPiece") : std::string("WithoutAPiece");
+});
+
 TEST_F(BoardBuild, WithoutAnyLevelTheBoardIsEmptyAndTheFailureIsLogged) {
   compose();
   frames(2);
