@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/native_bridge.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/sqlite_settings_store.h"
 #include "engine/platform/system_language.h"
+#include "play/replay.h"
 #include "engine/audio/audio_service.h"
 #if PONDRIX_HAVE_SDL_BACKEND
 #include "engine/backends/sdl/audio_mixer.h"
@@ -44,7 +47,24 @@ std::unique_ptr<engine::SettingsStore> open_store(const Options& options) {
       engine::platform::resolve_data_dir(options.data_dir));
 }
 
+std::string join(const std::vector<std::string>& moves) {
+  std::string out;
+  for (const std::string& m : moves) out += (out.empty() ? "" : ",") + m;
+  return out;
+}
+
 int run(const Options& options) {
+  // The desktop stands in for the Android side: rewarded videos answer as --ads says.
+  const std::optional<engine::VideoAnswer> answer = engine::parse_video_answer(options.ads);
+  engine::set_native_bridge(
+      std::make_unique<engine::DesktopNativeBridge>(answer.value_or(engine::VideoAnswer::succeed)));
+
+  // A replay plays on a scratch store of its own and prints its result line last.
+  if (options.moves) {
+    return pondrix::run_replay_command(*options.level, join(*options.moves), std::cout,
+                                       std::cerr);
+  }
+
   std::unique_ptr<engine::SettingsStore> store = open_store(options);
   const engine::ScopedSettingsStore scoped_store(*store);
 

@@ -1,0 +1,97 @@
+#include "app/play_director.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "framework/zorvane.h"
+#include "play/game_controller.h"
+#include "play/player_controller.h"
+#include "ui/layer_group.h"
+
+namespace pondrix::app {
+namespace {
+
+// The game screen's buttons take this long to slide in; moves count after it.
+constexpr double kButtonsSeconds = 0.5;
+// The result screen's place between the win and the next board.
+constexpr double kSettlementSeconds = 2.0;
+
+engine::Routine enter_play(bool* entering) {
+  co_await engine::wait_seconds(PlayerController::kDropSeconds + 0.2);
+  EventController::SendMessage(Game_State::Enter_Game);
+  EventController::SendMessage(Game_State::In_Game);
+  co_await engine::wait_seconds(kButtonsSeconds);
+  if (GameController* flow = GameController::Instance()) flow->m_state = Game_State::In_Game;
+  *entering = false;
+}
+
+engine::Routine settle_and_level_up() {
+  co_await engine::wait_realtime(kSettlementSeconds);
+  EventController::SendMessage(Game_State::Game_Settlement);
+  EventController::SendMessage(Game_State::Success);
+  EventController::SendMessage(Game_Event::Level_Up);
+  EventController::SendMessage(Game_State::Enter_Main);
+}
+
+}  // namespace
+
+void PlayDirector::on_create() {
+  if (start_level >= 0) {
+    if (Zorvane* hub = Zorvane::Instance()) hub->player_data.level = start_level;
+  }
+  landed_action = make_handler([this] { landed(); });
+  won_action = make_handler([this] { won(); });
+  main_action = make_handler([this] { back_to_main(); });
+}
+
+void PlayDirector::on_enable() {
+  EventController::AddListener(Game_Event::Map_Load_Success, landed_action);
+  EventController::AddListener(Game_State::Game_Over, won_action);
+  EventController::AddListener(Game_State::Enter_Main, main_action);
+}
+
+void PlayDirector::on_disable() {
+  EventController::RemoveListener(Game_Event::Map_Load_Success, landed_action);
+  EventController::RemoveListener(Game_State::Game_Over, won_action);
+  EventController::RemoveListener(Game_State::Enter_Main, main_action);
+}
+
+void PlayDirector::show_level() {
+  const Zorvane* hub = Zorvane::Instance();
+  if (!hub || !level_label) return;
+  const int shown = hub->player_data.level + 1;
+  level_label->text = hub->chinese() ? "第 " + std::to_string(shown) + " 关"
+                                     : "Level " + std::to_string(shown);
+}
+
+void PlayDirector::landed() {
+  show_level();
+  const GameController* flow = GameController::Instance();
+  // A restart keeps playing; only a fresh board enters play.
+  if (entering_ || (flow && flow->m_state == Game_State::In_Game)) return;
+  entering_ = true;
+  start_routine(enter_play(&entering_));
+}
+
+void PlayDirector::won() { start_routine(settle_and_level_up()); }
+
+void PlayDirector::back_to_main() {
+  // The next board (or the same one, after running out of steps) is built under the curtain;
+  // when the curtain has faded the piece drops on it.
+  LayerGroup* layers = LayerGroup::Instance();
+  if (layers) {
+    layers->open_layer("Load", [] {
+      EventController::SendMessage(Game_Event::Map_Load_Success);
+      EventController::SendMessage(Game_State::In_Main);
+    });
+  }
+  EventController::SendMessage(Game_Event::Create_Map);
+  if (!layers) {
+    engine::log_warning("no layer stack: the next board appears without the curtain");
+    EventController::SendMessage(Game_Event::Map_Load_Success);
+    EventController::SendMessage(Game_State::In_Main);
+  }
+}
+
+}  // namespace pondrix::app
