@@ -19,4 +19,27 @@ for bad in "--frames" "--frames -3" "--frames 12x" "--bogus" "--data-dir"; do
   "$exe" --headless $bad >/dev/null 2>&1; rc=$?
   check "'$bad' is refused" '[ $rc -eq 2 ]'
 done
+# Replays: one line per move, the result line last, and the player's save left alone.
+home=$(mktemp -d)
+out=$(XDG_DATA_HOME=$home "$exe" --headless --level 0 --moves up,left 2>&1); rc=$?
+check "a replay exits 0" '[ $rc -eq 0 ]'
+check "a winning replay ends with its result line" \
+  '[ "$(tail -n 1 <<<"$out")" = "result: won moves=1 budget=1" ]'
+check "a replay writes no save" '[ -z "$(ls -A "$home")" ]'
+out=$("$exe" --headless --level 2 --moves up 2>&1); rc=$?
+check "an unfinished replay says so" \
+  'grep -Eq "^result: (unfinished|out-of-steps) moves=1 budget=15 painted=[0-9]+/[0-9]+$" <<<"$(tail -n 1 <<<"$out")"'
+for bad in "--level 0 --moves up,sideways" "--level 0 --moves up,,down" "--moves up" "--level 0 --moves"; do
+  # shellcheck disable=SC2086
+  "$exe" --headless $bad >/dev/null 2>&1; rc=$?
+  check "replay '$bad' is refused" '[ $rc -eq 2 ]'
+done
+
+# A picture of a level from the offscreen window.
+shot=$data/shot.png
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$exe" --level 10 --frames 90 --screenshot "$shot" \
+  >/dev/null 2>&1; rc=$?
+check "a screenshot run exits 0" '[ $rc -eq 0 ]'
+check "the screenshot is a PNG" '[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d " \n")" = "89504e470d0a1a0a" ]'
+rm -rf "$home"
 exit $fail
