@@ -46,6 +46,12 @@ TEST_F(BoardBuild, FirstBoardAnnouncesItselfARebuildWaitsForTheCurtainARestartAn
   frames(1);
   EXPECT_EQ(map->game_object().child_count(), 1u);
 
+  // Two rebuilds in one frame still leave one board.
+  EventController::SendMessage(Game_Event::Create_Map);
+  EventController::SendMessage(Game_Event::Create_Map);
+  frames(1);
+  EXPECT_EQ(map->game_object().child_count(), 1u);
+
   // Restart: the steps are refilled first, and the new board announces itself.
   EventRecorder restart;
   restart.listen(Game_Event::Map_Load_Success, "loaded");
@@ -54,7 +60,7 @@ TEST_F(BoardBuild, FirstBoardAnnouncesItselfARebuildWaitsForTheCurtainARestartAn
   EXPECT_EQ(restart.sent, (std::vector<std::string>{"loaded"}));
   frames(1);
   EXPECT_EQ(map->game_object().child_count(), 1u);
-  EXPECT_EQ(piece.starts.size(), 3u);
+  EXPECT_EQ(piece.starts.size(), 5u);
 }
 
 TEST_F(BoardBuild, PlacesOneCopyPerItemUnderTheBoardAtFloorHeightWithTheFirstTileAsStart) {
