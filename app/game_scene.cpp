@@ -28,11 +28,11 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
                                      : scene.create_object("Level");
   auto& rect = label.add_component<engine::RectTransform>();
   rect.anchor_min = rect.anchor_max = {0.5f, 1};
-  rect.anchored_position = {0, -190};
+  rect.anchored_position = {0, -90};
   rect.size_delta = {400, 70};
   auto& text = label.add_component<engine::Text>();
-  text.font_size = 44;
-  text.color = {0.32f, 0.36f, 0.52f, 1};
+  text.font_size = 40;
+  text.color = {0.45f, 0.49f, 0.66f, 1};
 
   auto& director = scene.create_object("PlayDirector").add_component<PlayDirector>();
   director.start_level = options.level.value_or(-1);

@@ -1,5 +1,7 @@
 #include "play/play_scene.h"
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -69,8 +71,13 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   out.piece = engine::Handle<PlayerController>(piece.get_component<PlayerController>());
   engine::GameObject& camera = scene.create_object("Main Camera");
   camera.add_component<engine::Camera>();
-  camera.transform().set_position({0, 14, -4});
-  camera.transform().set_euler_angles({72, 0, 0});
+  // Boards are centred on the origin and each level's field of view frames its board from 20
+  // units away; a slight tilt shows the walls' faces.
+  constexpr float kTilt = 72;
+  constexpr float kDistance = 20;
+  const float tilt = glm::radians(kTilt);
+  camera.transform().set_position({0, kDistance * std::sin(tilt), -kDistance * std::cos(tilt)});
+  camera.transform().set_euler_angles({kTilt, 0, 0});
 
   engine::GameObject& canvas = scene.create_object("Canvas");
   canvas.add_component<engine::Canvas>();
@@ -81,11 +88,14 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   rect(head.create_child("BtnSkip"), {1, 1}, {-90, -90}, {120, 120});
   rect(head.create_child("BtnRestart"), {0, 1}, {90, -90}, {120, 120});
   engine::GameObject& steps = canvas.create_child("Step");
-  rect(steps, {0.5f, 1}, {0, -100}, {200, 80});
+  rect(steps, {0.5f, 1}, {0, -170}, {200, 80});
   auto& counter = steps.add_component<StepHelper>();
   engine::GameObject& steps_text = steps.create_child("Count");
   rect(steps_text, {0.5f, 0.5f}, {0, 0}, {200, 80});
-  counter.show = engine::Handle<engine::Text>(steps_text.add_component<engine::Text>());
+  auto& count_text = steps_text.add_component<engine::Text>();
+  count_text.font_size = 64;
+  count_text.color = {0.30f, 0.34f, 0.52f, 1};
+  counter.show = engine::Handle<engine::Text>(count_text);
   counter.son = engine::Handle<engine::GameObject>(steps_text);
   steps_text.set_active(false);
   out.counter = engine::Handle<StepHelper>(counter);
