@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "framework/step_table.h"
+#include "rewards/ad_controller.h"
 #include "rewards/plan_manager.h"
 
 namespace pondrix {
@@ -63,7 +64,7 @@ void Zorvane::on_create() {
   instance = this;
   update_language();
   player_data.load_from_pref();
-  // The reward dispatcher takes recommend_texture here once it has its initialisation.
+  ADController::init(recommend_texture);
   // The hub's object lives for the whole run: the game has a single scene.
   level_up_action = make_handler([this] { player_data.level_up_call(); });
   if (pool) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 class GameObject;
@@ -24,6 +26,12 @@ class ADController {
 
   // Developer switch: when true, show_video grants at once and shows no ad. Nothing sets it.
   static inline bool test_mode = false;
+
+  // The skin-recommendation panel's picture, handed over by the hub when it is created.
+  static inline engine::TexturePtr recommend_texture;
+
+  // Called once by the hub at its creation, after the player record is loaded.
+  static void init(engine::TexturePtr texture) { recommend_texture = std::move(texture); }
 
   // Asks for the extra video of placement `id`, if the remote caps allow one.
   static void get_more_ad(int id);

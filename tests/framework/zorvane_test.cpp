@@ -16,6 +16,7 @@
 #include "engine/platform/system_language.h"
 #include "framework/event_controller.h"
 #include "framework/step_table.h"
+#include "rewards/ad_controller.h"
 #include "rewards/plan_manager.h"
 #include "tests/support/event_recorder.h"
 #include "tests/support/scene_fixture.h"
@@ -73,9 +74,11 @@ TEST_F(ZorvaneTest, CreationLoadsTheRecordInitialisesThePoolAndFillsTheSteps) {
   engine::platform::set_locales_for_tests(std::vector<Locale>{{"zh", "TW"}});
   store.set_string("PondrixZorvane.Framework.Tools.PlayerData", R"({"level":7,"ph":2})");
   Zorvane& hub = make_hub();
+  hub.recommend_texture = std::make_shared<engine::Texture>();
   scene->load();
 
   EXPECT_EQ(Zorvane::Instance(), &hub);
+  EXPECT_EQ(ADController::recommend_texture, hub.recommend_texture) << "handed to the dispatcher";
   EXPECT_TRUE(hub.chinese());
   EXPECT_EQ(hub.player_data.level, 7);
   EXPECT_EQ(hub.player_data.ph, 2);
