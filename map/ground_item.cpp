@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_filter.h"
+#include "map/eight_axes.h"
 #include "map/resources_controller.h"
 #include "map/slideway_item.h"
 
@@ -33,26 +34,7 @@ void GroundItem::init_self_with_default(const engine::Vec3& position, const engi
 }
 
 engine::Vec3 GroundItem::get_axis(int count) const {
-  const engine::Vec3 f = transform().forward();
-  const engine::Vec3 r = transform().right();
-  switch (count) {
-    case 0:
-      return f;
-    case 1:
-      return f + r;
-    case 2:
-      return r;
-    case 3:
-      return r - f;
-    case 4:
-      return -f;
-    case 5:
-      return -f - r;
-    case 6:
-      return -r;
-    default:
-      return f - r;
-  }
+  return eight_axis(transform(), count);
 }
 
 engine::Vec3 GroundItem::get_euler_angle() const {

@@ -177,18 +177,7 @@ bool read_json(const Json& in, LevelMessage& level, std::string* error) {
 }
 
 std::optional<LevelMessage> parse_level_message(std::string_view text, std::string* error) {
-  std::string reason;
-  const auto json = engine::json::parse(text, &reason);
-  if (!json) {
-    note(error, reason);
-    return std::nullopt;
-  }
-  LevelMessage level;
-  if (!read_json(*json, level, &reason)) {
-    note(error, reason);
-    return std::nullopt;
-  }
-  return level;
+  return engine::json::parse_record<LevelMessage>(text, error);
 }
 
 std::string level_message_text(const LevelMessage& level) {

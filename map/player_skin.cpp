@@ -88,18 +88,7 @@ bool read_json(const Json& in, player_skin& table, std::string* error) {
 }
 
 std::optional<player_skin> parse_player_skin(std::string_view text, std::string* error) {
-  std::string reason;
-  const auto json = engine::json::parse(text, &reason);
-  if (!json) {
-    note(error, reason);
-    return std::nullopt;
-  }
-  player_skin table;
-  if (!read_json(*json, table, &reason)) {
-    note(error, reason);
-    return std::nullopt;
-  }
-  return table;
+  return engine::json::parse_record<player_skin>(text, error);
 }
 
 }  // namespace pondrix

@@ -15,6 +15,7 @@
 #include "engine/render/particle_renderer.h"
 #include "engine/render/particle_system.h"
 #include "framework/zorvane.h"
+#include "map/eight_axes.h"
 #include "map/map_controller.h"
 #include "map/resources_controller.h"
 #include "map/slideway_item.h"
@@ -156,26 +157,7 @@ engine::Vec4 PlayerController::get_my_color() const {
 }
 
 engine::Vec3 PlayerController::get_axis(int count) const {
-  const engine::Vec3 f = transform().forward();
-  const engine::Vec3 r = transform().right();
-  switch (count) {
-    case 0:
-      return f;
-    case 1:
-      return f + r;
-    case 2:
-      return r;
-    case 3:
-      return r - f;
-    case 4:
-      return -f;
-    case 5:
-      return -f - r;
-    case 6:
-      return -r;
-    default:
-      return f - r;
-  }
+  return eight_axis(transform(), count);
 }
 
 bool PlayerController::check_can_go(const engine::Ray& ray,

@@ -91,4 +91,16 @@ bool read_int_list(const Json& object, const char* key, std::vector<T>& field) {
   return all;
 }
 
+// Parses text into a record through the record's own read_json(json, record, reason) overload.
+// Nothing, with the reason in `error`, when the text is not JSON or the record refuses it.
+template <typename Record>
+[[nodiscard]] std::optional<Record> parse_record(std::string_view text, std::string* error) {
+  std::string reason;
+  const std::optional<Json> value = parse(text, &reason);
+  Record record;
+  if (value && read_json(*value, record, &reason)) return record;
+  if (error && error->empty()) *error = reason;
+  return std::nullopt;
+}
+
 }  // namespace engine::json
