@@ -2,9 +2,9 @@
 // the ground cells' auto-tiling two physics steps later; and the asset registry's start-up
 // (templates, every level record, the skin table).
 //
-// The object pool keeps a slot for every copy it ever handed out (the board destroys its copies
-// rather than giving them back), and its search for a free slot walks them all, so a build
-// costs more the more boards came before it: the build is measured right after start-up and
+// The board destroys its copies rather than giving them back to the object pool, which must
+// then take those slots back instead of growing and searching ever more of them; a build should
+// cost the same however many boards came before it. It is measured right after start-up and
 // again after 200 earlier builds, over a fixed number of builds each.
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "framework/game_object_pool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -26,6 +27,7 @@ void GameObjectPool::Init() {
   templates_.clear();
   templateLookup.clear();
   instanceLookup.clear();
+  sweep_at_ = kFirstSweep;
   for (const ::pondrix::pool& entry : pool) {
     if (!entry.template_) {
       engine::log_error("GameObjectPool: a configured entry has no template; skipped");
@@ -110,7 +112,15 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, const engi
   item->transform().set_rotation(rotation);
   item->set_active(true);
   instanceLookup.insert_or_assign(item->control().get(), InstanceEntry{item, items});
+  if (instanceLookup.size() >= sweep_at_) sweep_destroyed_copies();
   return item.get();
+}
+
+void GameObjectPool::sweep_destroyed_copies() {
+  // An entry's handle keeps its key's control block allocated, so no live copy can share the
+  // key of a destroyed one until the entry goes.
+  std::erase_if(instanceLookup, [](const auto& entry) { return !entry.second.item; });
+  sweep_at_ = std::max(kFirstSweep, 2 * instanceLookup.size());
 }
 
 GameObject* GameObjectPool::CreateObjectNonStatic(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +22,9 @@ struct pool {
 
 // Copies of templates made in advance and handed out on request. The hub initialises it once;
 // the asset registry obtains every level item and effect through it. Copies that are not handed
-// out wait inactive under `root`; a copy handed out belongs to the caller, who may destroy it,
-// and its slot then stays in use for good.
+// out wait inactive under `root`; a copy handed out belongs to the caller, who may destroy it
+// instead of giving it back (the game always does: boards go with their items, effects end
+// themselves). A destroyed copy's slot is free again and gets a fresh copy on its turn.
 //
 // Every operation has a static form that forwards to the singleton and an instance form with
 // the suffix NonStatic.
@@ -72,6 +74,9 @@ class GameObjectPool : public engine::Component {
 
   // The pool of `prefab`, if it has one.
   [[nodiscard]] const Pool* pool_of(const engine::GameObject& prefab) const;
+  // How many handed-out copies the pool still keeps track of, destroyed ones not yet swept
+  // included.
+  [[nodiscard]] std::size_t tracked_copies() const { return instanceLookup.size(); }
 
   [[nodiscard]] const char* type_name() const override { return "GameObjectPool"; }
 
@@ -91,14 +96,19 @@ class GameObjectPool : public engine::Component {
 
   [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,
                                                                        bool isActive);
+  void sweep_destroyed_copies();
 
   static inline GameObjectPool* instance = nullptr;
 
   // Template -> its pool, in the order templates were first warmed (for ShowLog).
   std::vector<TemplateEntry> templates_;
   std::unordered_map<Key, std::size_t> templateLookup;
-  // Copy handed out -> the pool it came from.
+  // Copy handed out -> the pool it came from. Entries of copies destroyed by their holders are
+  // swept out once the map has doubled since the last sweep, which keeps it in proportion to
+  // the copies alive at a cost spread thin over the requests.
+  static constexpr std::size_t kFirstSweep = 64;
   std::unordered_map<Key, InstanceEntry> instanceLookup;
+  std::size_t sweep_at_ = kFirstSweep;
   // Copies are built here, outside the live scene, so that their hooks first run when they
   // reach `root` active.
   engine::Handle<engine::GameObject> staging_;

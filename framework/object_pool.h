@@ -21,8 +21,8 @@ struct ObjectPoolTraits {
 };
 
 // Handles are told apart by the object's control block: the slot's handle keeps it allocated,
-// so its address is never reused while the pool knows the item. A destroyed item has no key and
-// is never found again.
+// so its address is never reused while the slot holds the item. A destroyed item has no key of
+// its own; its slot remembers the key it was handed out under.
 template <typename U>
 struct ObjectPoolTraits<engine::Handle<U>> {
   using Key = const engine::ObjectControl*;
@@ -32,11 +32,21 @@ struct ObjectPoolTraits<engine::Handle<U>> {
   [[nodiscard]] static bool alive(const engine::Handle<U>& item) { return static_cast<bool>(item); }
 };
 
-// A growing pool of items made by a factory. Items handed out stay marked as in use until given
-// back; the pool never shrinks and never touches an item in use.
+// A pool of items made by a factory. An item handed out stays in use until it is given back or
+// destroyed by its holder: callers may destroy what they were given instead of giving it back,
+// so a slot whose item no longer exists is free again and gets a new item when the search takes
+// it. Without that every destroyed copy would hold a slot for good and the pool would grow for
+// as long as the game runs. A live item in use is never touched.
 template <typename T, typename Traits = ObjectPoolTraits<T>>
 class ObjectPool {
  public:
+  using Key = typename Traits::Key;
+  // A slot and the key its item was handed out under, needed to drop the `lookup` entry once
+  // the item is gone and can no longer tell its key.
+  struct Slot : ObjectPoolContainer<T> {
+    Key key{};
+  };
+
   ObjectPool(std::function<T()> factoryFunc, int initialSize)
       : factoryFunc(std::move(factoryFunc)) {
     const std::size_t n = initialSize > 0 ? static_cast<std::size_t>(initialSize) : 0;
@@ -51,32 +61,40 @@ class ObjectPool {
     for (int i = 0; i < capacity; ++i) CreateContainer();
   }
 
-  ObjectPoolContainer<T>& CreateContainer() {
-    auto slot = std::make_unique<ObjectPoolContainer<T>>();
+  Slot& CreateContainer() {
+    auto slot = std::make_unique<Slot>();
     slot->Item = factoryFunc();
     list.push_back(std::move(slot));
     return *list.back();
   }
 
-  // Round robin from the slot after the last one taken; a new slot at the end when every slot
-  // is in use. Returns an item that is not alive only when the factory cannot make one.
+  // Round robin from the slot after the last one taken; a new slot at the end only when every
+  // slot holds a live item in use. Returns an item that is not alive only when the factory
+  // cannot make one.
   T GetItem() {
-    ObjectPoolContainer<T>* taken = nullptr;
+    Slot* taken = nullptr;
     for (int i = 0; i < Count(); ++i) {
       lastIndex += 1;
       if (lastIndex > Count() - 1) lastIndex = 0;
-      ObjectPoolContainer<T>& slot = *list[static_cast<std::size_t>(lastIndex)];
-      if (!slot.Used) {
+      Slot& slot = *list[static_cast<std::size_t>(lastIndex)];
+      if (!slot.Used || !Traits::alive(slot.Item)) {
         taken = &slot;
         break;
       }
     }
     if (!taken) taken = &CreateContainer();
-    // A free item destroyed behind the pool's back (its parent went away) is made anew.
+    if (taken->Used) {
+      // Handed out and destroyed by its holder. The entry goes before the old item's handle is
+      // dropped: until then no new item can share its key.
+      lookup.erase(taken->key);
+      taken->Release();
+    }
+    // A free item destroyed behind the pool's back (its parent went away) is made anew too.
     if (!Traits::alive(taken->Item)) taken->Item = factoryFunc();
     if (!Traits::alive(taken->Item)) return taken->Item;
     taken->Consume();
-    lookup[Traits::key(taken->Item)] = taken;
+    taken->key = Traits::key(taken->Item);
+    lookup[taken->key] = taken;
     return taken->Item;
   }
 
@@ -94,15 +112,20 @@ class ObjectPool {
   }
 
   [[nodiscard]] int Count() const { return static_cast<int>(list.size()); }
-  [[nodiscard]] int CountUsedItems() const { return static_cast<int>(lookup.size()); }
-  [[nodiscard]] const std::vector<std::unique_ptr<ObjectPoolContainer<T>>>& slots() const {
-    return list;
+  // Items handed out that still exist. Entries of destroyed items wait in `lookup` until the
+  // search reaches their slots (at most one per slot), so this walks them; it is for reports,
+  // not for requests.
+  [[nodiscard]] int CountUsedItems() const {
+    int used = 0;
+    for (const auto& [key, slot] : lookup) used += Traits::alive(slot->Item) ? 1 : 0;
+    return used;
   }
+  [[nodiscard]] const std::vector<std::unique_ptr<Slot>>& slots() const { return list; }
 
  private:
   // Slots are held by pointer so that `lookup` stays valid while `list` grows.
-  std::vector<std::unique_ptr<ObjectPoolContainer<T>>> list;
-  std::unordered_map<typename Traits::Key, ObjectPoolContainer<T>*> lookup;
+  std::vector<std::unique_ptr<Slot>> list;
+  std::unordered_map<Key, Slot*> lookup;
   std::function<T()> factoryFunc;
   int lastIndex = 0;
 };

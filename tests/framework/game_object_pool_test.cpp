@@ -123,37 +123,92 @@ TEST_F(GameObjectPoolTest, TemplateConfiguredTwiceKeepsOnlyTheSecondPool) {
   EXPECT_NE(a, b);
 }
 
-TEST_F(GameObjectPoolTest, CopiesDestroyedElsewhereKeepTheirSlotsAndNothingDangles) {
+TEST_F(GameObjectPoolTest, CopiesDestroyedElsewhereFreeTheirSlotsInRoundRobinOrder) {
   GameObject& effect = make_template("Firework");
-  pool->pool = {{effect, 2}};
+  pool->pool = {{effect, 3}};
   pool->Init();
-  GameObject* used = pool->CreateObjectNonStatic(effect);  // slot 1
-  const Handle<GameObject> kept(used);
-  scene->destroy(*used);
-  // A free copy destroyed behind the pool's back (slot 0) is made anew when its turn comes.
-  scene->destroy(*slots(effect)[0]);
+  const Handle<GameObject> free0(slots(effect)[0]);
+  const Handle<GameObject> used1(pool->CreateObjectNonStatic(effect));
+  const Handle<GameObject> used2(pool->CreateObjectNonStatic(effect));
+  ASSERT_EQ(used1.get(), slots(effect)[1]);
+  ASSERT_EQ(used2.get(), slots(effect)[2]);
+  // Slot 1's copy is destroyed by its holder; slot 0's free copy behind the pool's back.
+  scene->destroy(*used1);
+  scene->destroy(*free0);
   frames(1);
-  ASSERT_FALSE(kept);
+  ASSERT_FALSE(used1);
+  ASSERT_FALSE(free0);
+  EXPECT_EQ(pool->pool_of(effect)->CountUsedItems(), 1);
 
-  GameObject* next = pool->CreateObjectNonStatic(effect);
-  ASSERT_NE(next, nullptr);
-  EXPECT_TRUE(next->active_in_hierarchy());
-  EXPECT_EQ(pool->pool_of(effect)->Count(), 2) << "slot 0 refilled, slot 1 still in use";
-  EXPECT_EQ(pool->pool_of(effect)->CountUsedItems(), 2);
-  ASSERT_NE(pool->CreateObjectNonStatic(effect), nullptr);
-  EXPECT_EQ(pool->pool_of(effect)->Count(), 3);
+  // The search resumes after slot 2: slot 0, then slot 1, each with a fresh copy.
+  for (const std::size_t expected : {0u, 1u}) {
+    GameObject* next = pool->CreateObjectNonStatic(effect);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next, slots(effect)[expected]);
+    EXPECT_EQ(next->name(), "Firework(Clone)");
+    EXPECT_TRUE(next->active_in_hierarchy());
+    EXPECT_EQ(next->get_component<Counter>()->created, 1);
+    EXPECT_NE(next, used2.get());
+  }
+  EXPECT_EQ(pool->pool_of(effect)->Count(), 3) << "reclaimed, not grown";
+
+  // Every copy is alive and in use now: the pool grows instead of handing one out twice.
+  GameObject* grown = pool->CreateObjectNonStatic(effect);
+  EXPECT_EQ(pool->pool_of(effect)->Count(), 4);
+  EXPECT_EQ(grown, slots(effect)[3]);
+  EXPECT_TRUE(used2);
 
   // A stranger given back is only moved and deactivated.
   GameObject& stranger = scene->create_object("Stranger");
   GameObjectPool::ReleaseObject(stranger);
   EXPECT_EQ(stranger.parent(), root);
   EXPECT_FALSE(stranger.active_self());
-  EXPECT_EQ(pool->pool_of(effect)->CountUsedItems(), 3);
 
   log.clear();
   GameObjectPool::ShowLog();
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0], "“游戏对象池”  预制体名称：Firework  3个在被使用，共有3个");
+  scene->destroy(*used2);
+  frames(1);
+  GameObjectPool::ShowLog();
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"“游戏对象池”  预制体名称：Firework  4个在被使用，共有4个",
+                                      "“游戏对象池”  预制体名称：Firework  3个在被使用，共有4个"}));
+}
+
+// The game's pattern: each build hands out a board's copies while the previous board is still
+// waiting for its destruction at the end of the frame, and nothing is ever given back.
+TEST_F(GameObjectPoolTest, BuildAndDestroyCyclesKeepThePoolAtTwoBoards) {
+  constexpr int kItems = 5;
+  constexpr int kBuilds = 200;
+  GameObject& tile = make_template("MapItemSlide");
+  pool->pool = {{tile, 3}};
+  pool->Init();
+
+  std::vector<Handle<GameObject>> previous;
+  for (int build = 0; build < kBuilds; ++build) {
+    // Marked for destruction at the frame's end; its copies are still alive and in use.
+    for (const auto& held : previous) {
+      if (held) scene->destroy(*held->parent());
+    }
+    GameObject& board = scene->create_object("Map");
+    std::vector<Handle<GameObject>> current;
+    for (int i = 0; i < kItems; ++i) {
+      GameObject* item = GameObjectPool::CreateObject(tile);
+      ASSERT_NE(item, nullptr);
+      for (const auto& held : previous) ASSERT_NE(held.get(), item) << "build " << build;
+      for (const auto& held : current) ASSERT_NE(held.get(), item) << "build " << build;
+      item->set_parent(&board);
+      current.emplace_back(item);
+    }
+    frames(1);
+    for (const auto& held : previous) ASSERT_FALSE(held);
+    for (const auto& held : current) ASSERT_TRUE(held);
+    previous = std::move(current);
+    ASSERT_LE(pool->pool_of(tile)->Count(), 2 * kItems) << "build " << build;
+  }
+  EXPECT_EQ(pool->pool_of(tile)->Count(), 2 * kItems);
+  EXPECT_EQ(pool->pool_of(tile)->CountUsedItems(), kItems);
+  EXPECT_LT(pool->tracked_copies(), std::size_t{kBuilds * kItems / 4})
+      << "entries of destroyed copies are dropped";
 }
 
 TEST(ObjectPool, UntypedReleaseIgnoresOtherKindsAndStrangers) {
