@@ -17,6 +17,43 @@ std::string describe(std::size_t index, const level_item_message& item) {
   return "item " + std::to_string(index) + " (\"" + item.item_name + "\")";
 }
 
+// A direction of the cell's frame as a step on the grid, when it lies along one of the grid's
+// four axes on the floor.
+std::optional<Cell> axis_step(const glm::vec3& v) {
+  constexpr float kTolerance = 1e-3f;
+  const float x = std::round(v.x);
+  const float z = std::round(v.z);
+  if (std::abs(v.y) > kTolerance || std::abs(v.x - x) > kTolerance ||
+      std::abs(v.z - z) > kTolerance || std::abs(x) + std::abs(z) != 1.0f) {
+    return std::nullopt;
+  }
+  return Cell{static_cast<int>(x), static_cast<int>(z)};
+}
+
+// The grid steps of a ground cell's eight rays, in key order, for the rotation its record gives
+// it: forward, forward + right, right, right − forward, and so on clockwise. Only quarter turns
+// about the vertical keep them on the grid; a cell tipped over also moves its box off the floor,
+// out of its neighbours' rays. The builder takes a record's zero (or broken) rotation for none,
+// and so does this.
+std::optional<std::array<Cell, 8>> ray_steps_for(const glm::quat& record) {
+  glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+  const float length = std::sqrt(record.w * record.w + record.x * record.x + record.y * record.y +
+                                 record.z * record.z);
+  if (length > 1e-6f && std::isfinite(length)) q = record / length;
+  const glm::vec3 up = q * glm::vec3(0.0f, 1.0f, 0.0f);
+  if (std::abs(up.y - 1.0f) > 1e-3f) return std::nullopt;
+  const std::optional<Cell> f = axis_step(q * glm::vec3(0.0f, 0.0f, 1.0f));
+  const std::optional<Cell> r = axis_step(q * glm::vec3(1.0f, 0.0f, 0.0f));
+  if (!f || !r) return std::nullopt;
+  const auto sum = [](Cell a, Cell b, int sign) {
+    return Cell{a.x + sign * b.x, a.z + sign * b.z};
+  };
+  const Cell back{-f->x, -f->z};
+  const Cell left{-r->x, -r->z};
+  return std::array<Cell, 8>{*f,   sum(*f, *r, 1),    *r,   sum(*r, *f, -1),
+                             back, sum(back, *r, -1), left, sum(*f, *r, -1)};
+}
+
 }  // namespace
 
 const char* direction_name(Direction direction) {
@@ -82,6 +119,7 @@ std::optional<BoardGrid> BoardGrid::build(const LevelMessage& level, std::string
   grid.height_ = max_z - min_z + 1;
   grid.kinds_.assign(static_cast<std::size_t>(area), CellKind::empty);
   grid.tile_index_.assign(static_cast<std::size_t>(area), -1);
+  grid.ray_index_.assign(static_cast<std::size_t>(area), -1);
   std::vector<int> owner(static_cast<std::size_t>(area), -1);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const int at = grid.offset(cells[i]);
@@ -94,6 +132,11 @@ std::optional<BoardGrid> BoardGrid::build(const LevelMessage& level, std::string
     if (is_ground_template_name(level.message[i].item_name)) {
       grid.kinds_[at] = CellKind::ground;
       ++grid.ground_count_;
+      if (level.message[i].item_name == kGroundTriggerName) {
+        grid.ray_index_[at] = static_cast<int>(grid.auto_tiled_.size());
+        grid.auto_tiled_.push_back(cells[i]);
+        grid.ray_steps_.push_back(ray_steps_for(level.message[i].rotation));
+      }
     } else {
       grid.kinds_[at] = CellKind::slideway;
       grid.tile_index_[at] = static_cast<int>(grid.tiles_.size());
@@ -119,6 +162,34 @@ CellKind BoardGrid::kind(Cell cell) const {
 int BoardGrid::tile_at(Cell cell) const {
   const int at = offset(cell);
   return at < 0 ? -1 : tile_index_[at];
+}
+
+std::optional<std::string> BoardGrid::neighbour_key(Cell cell) const {
+  const int at = offset(cell);
+  if (at < 0 || ray_index_[at] < 0) return std::nullopt;
+  const std::optional<RaySteps>& steps = ray_steps_[static_cast<std::size_t>(ray_index_[at])];
+  if (!steps) return std::nullopt;
+  std::string key(steps->size(), '0');
+  for (std::size_t i = 0; i < steps->size(); ++i) {
+    const Cell s = (*steps)[i];
+    const int reach = s.x != 0 && s.z != 0 ? kNeighbourDiagonalRayCells : kNeighbourRayCells;
+    for (int k = 1; k <= reach; ++k) {
+      // A diagonal ray passes exactly through the corners its side neighbours share, which it
+      // only grazes: it meets the diagonal squares alone.
+      const Cell c{cell.x + s.x * k, cell.z + s.z * k};
+      const int o = offset(c);
+      if (o < 0) break;  // the ray has left the board and meets nothing more
+      if (kinds_[o] == CellKind::slideway) {
+        key[i] = '1';
+        break;
+      }
+      if (kinds_[o] == CellKind::ground) {
+        key[i] = ray_index_[o] >= 0 ? '2' : '0';
+        break;
+      }
+    }
+  }
+  return key;
 }
 
 BoardGrid::Move BoardGrid::move(Cell from, Direction direction) const {

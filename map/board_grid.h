@@ -6,7 +6,12 @@
 // units or the hit lies within 0.6 (the neighbouring cell), and otherwise slides to the cell in
 // front of the blocker, entering every tile on the way. Tiles beside the path are never entered,
 // and empty squares (no item) neither block nor paint.
+//
+// The grid also works out the neighbour key that each auto-tiled ground cell builds from its
+// eight rays after the board is built, so that a level can be checked for walls the tiling table
+// has no mesh for without building it.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +43,10 @@ class BoardGrid {
  public:
   // Longest ray of the piece, in cells: a blocker further away is not seen.
   static constexpr int kRayCells = 100;
+  // Reach of a ground cell's rays, 100 units from the cell's centre: a box is seen when the ray
+  // enters it within that length, half a step short of its centre.
+  static constexpr int kNeighbourRayCells = 100;         // along a side
+  static constexpr int kNeighbourDiagonalRayCells = 71;  // along a diagonal, 100 / √2 + 0.5
 
   struct Move {
     bool moved = false;
@@ -59,6 +68,16 @@ class BoardGrid {
   [[nodiscard]] const std::vector<Cell>& tiles() const { return tiles_; }
   [[nodiscard]] Cell start() const { return tiles_.front(); }
   [[nodiscard]] int ground_count() const { return ground_count_; }
+
+  // Ground cells built from "GroundTrigger", which dress themselves from their neighbours, in
+  // record order.
+  [[nodiscard]] const std::vector<Cell>& auto_tiled() const { return auto_tiled_; }
+  // The eight-character key the cell's tiling pass builds: per direction of the cell's own frame
+  // (forward first, then clockwise), what the ray meets first: '1' a slideway tile, '2' an
+  // auto-tiled ground cell, '0' a plain ground cell or nothing within reach. Nothing when the
+  // cell is not auto-tiled, or is turned other than by quarter turns about the vertical (its
+  // rays would then leave the cell grid).
+  [[nodiscard]] std::optional<std::string> neighbour_key(Cell cell) const;
 
   // Bounding box of every item, inclusive.
   [[nodiscard]] int min_x() const { return min_x_; }
@@ -84,6 +103,12 @@ class BoardGrid {
   int height_ = 0;
   int ground_count_ = 0;
   std::vector<CellKind> kinds_;
+  // Per auto-tiled cell, the grid step of each of its eight rays, or nothing when its turn
+  // takes them off the grid. Indexed like auto_tiled_; ray_index_ maps a cell offset to it.
+  using RaySteps = std::array<Cell, 8>;
+  std::vector<std::optional<RaySteps>> ray_steps_;
+  std::vector<int> ray_index_;
+  std::vector<Cell> auto_tiled_;
   std::vector<int> tile_index_;
   std::vector<Cell> tiles_;
 };

@@ -9,6 +9,7 @@
 
 #include "framework/step_table.h"
 #include "map/board_grid.h"
+#include "map/ground_tiling.h"
 #include "map/template_names.h"
 
 namespace pondrix {
@@ -21,7 +22,38 @@ LevelReport failed(std::string problem) {
   return report;
 }
 
+std::string where(Cell c) {
+  std::string text = "(";
+  text += std::to_string(c.x);
+  text += ", ";
+  text += std::to_string(c.z);
+  text += ')';
+  return text;
+}
+
+std::string untiled_problem(const std::vector<UntiledGround>& cells) {
+  return std::to_string(cells.size()) + " ground cell(s) would have no wall mesh, the first at " +
+         describe_untiled(cells.front());
+}
+
 }  // namespace
+
+std::vector<UntiledGround> untiled_ground(const BoardGrid& board) {
+  std::vector<UntiledGround> found;
+  for (const Cell& c : board.auto_tiled()) {
+    std::optional<std::string> key = board.neighbour_key(c);
+    if (!key) {
+      found.push_back({c, {}});
+    } else if (key->find('1') != std::string::npos && !ground_tile(*key)) {
+      found.push_back({c, std::move(*key)});
+    }
+  }
+  return found;
+}
+
+std::string describe_untiled(const UntiledGround& cell) {
+  return where(cell.cell) + (cell.key.empty() ? " turned off the cell grid" : " key " + cell.key);
+}
 
 LevelReport check_level(const LevelMessage& level, int budget, const SolveOptions& options) {
   for (std::size_t i = 0; i < level.message.size(); ++i) {
@@ -37,6 +69,7 @@ LevelReport check_level(const LevelMessage& level, int budget, const SolveOption
   LevelReport report;
   report.budget = budget;
   report.tiles = static_cast<int>(board->tiles().size());
+  report.untiled = untiled_ground(*board);
   SolveOptions limited = options;
   if (budget >= 0) limited.max_moves = budget;
   const SolveResult solved = solve_board(*board, limited);
@@ -50,8 +83,7 @@ LevelReport check_level(const LevelMessage& level, int budget, const SolveOption
     case SolveStatus::unreachable: {
       const Cell c = board->tiles()[static_cast<std::size_t>(solved.unreachable.front())];
       report.problem = std::to_string(solved.unreachable.size()) +
-                       " tile(s) can never be painted, the first at (" + std::to_string(c.x) +
-                       ", " + std::to_string(c.z) + ")";
+                       " tile(s) can never be painted, the first at " + where(c);
       break;
     }
     case SolveStatus::unsolvable:
@@ -63,6 +95,10 @@ LevelReport check_level(const LevelMessage& level, int budget, const SolveOption
     case SolveStatus::too_large:
       report.problem = "the search gave up after " + std::to_string(solved.states) + " states";
       break;
+  }
+  if (!report.untiled.empty()) {
+    report.problem += (report.ok ? "" : "; ") + untiled_problem(report.untiled);
+    report.ok = false;
   }
   return report;
 }
@@ -98,6 +134,7 @@ LevelReport check_level_file(const std::filesystem::path& file, int budget,
   LevelReport report = read_text_file(file, text, &reason) ? check_level_text(text, budget, options)
                                                            : failed(reason);
   report.name = file.filename().string();
+  report.file = file.string();
   if (const int n = level_number_of(report.name); n >= 0) report.name = "Level" + std::to_string(n);
   if (report.budget < 0) report.budget = budget;
   return report;

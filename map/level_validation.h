@@ -1,8 +1,9 @@
 #pragma once
 
 // Checks of level assets shared by the level toolkit and the tests: a level is valid when it
-// parses, every item names a known template, it has a slideway tile, every tile can be painted
-// and the fewest moves fit its budget.
+// parses, every item names a known template, it has a slideway tile, every tile can be painted,
+// the fewest moves fit its budget and every auto-tiled ground cell that sees a slideway tile
+// gets a mesh from the tiling table (one that gets none leaves a hole in the walls).
 
 #include <cstddef>
 #include <filesystem>
@@ -10,13 +11,31 @@
 #include <string_view>
 #include <vector>
 
+#include "map/board_grid.h"
 #include "map/level_message.h"
 #include "map/level_solver.h"
 
 namespace pondrix {
 
+// An auto-tiled ground cell that will be left without a mesh.
+struct UntiledGround {
+  Cell cell;
+  // The neighbour key its tiling pass builds, which the table does not hold; empty when the
+  // cell is turned so that its rays leave the cell grid and its key cannot be foreseen.
+  std::string key;
+};
+
+// Every auto-tiled cell of the board, in record order, that sees a slideway tile in some
+// direction but whose key has no mesh in the tiling table, or whose key cannot be foreseen.
+// Cells that see no tile at all are left bare by the table on purpose and are not listed.
+[[nodiscard]] std::vector<UntiledGround> untiled_ground(const BoardGrid& board);
+
+// "(x, z) key K" for each cell, or "(x, z) turned off the cell grid".
+[[nodiscard]] std::string describe_untiled(const UntiledGround& cell);
+
 struct LevelReport {
   std::string name;  // asset name (Level17) or the file name
+  std::string file;  // the file checked, when read from one
   bool ok = false;
   std::string problem;  // why not, when not ok
   int budget = -1;      // −1 when the level has none (a file outside the numbering)
@@ -24,6 +43,7 @@ struct LevelReport {
   int tiles = 0;
   std::vector<Direction> moves;
   std::size_t states = 0;
+  std::vector<UntiledGround> untiled;  // any makes the level invalid
 };
 
 // `budget` −1 checks solvability only.

@@ -1,7 +1,6 @@
 #include <cmath>
-#include <map>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,12 +13,12 @@
 #include "engine/render/mesh_filter.h"
 #include "framework/game_object_pool.h"
 #include "framework/zorvane.h"
+#include "map/board_grid.h"
 #include "map/board_scene.h"
 #include "map/ground_item.h"
 #include "map/map_controller.h"
 #include "map/piece_link.h"
 #include "map/resources_controller.h"
-#include "map/template_names.h"
 #include "play/game_controller.h"
 #include "tests/support/scene_fixture.h"
 
@@ -85,28 +84,8 @@ TEST_F(ShippedBoards, AHeadlessRunBuildsThePlayersBoardAndTilesIt) {
   EXPECT_EQ(map->game_object().child_count(), 1u);
 }
 
-// The neighbour key of the cell at `at` worked out on the record's grid instead of with rays:
-// walk from cell to cell in each direction until something stands there. A diagonal walk meets
-// only diagonal cells, as a ray through the cells' corners does.
-std::string grid_key(const std::map<std::pair<int, int>, char>& cells, std::pair<int, int> at) {
-  static constexpr int kSteps[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
-                                       {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-  std::string key;
-  for (const auto& step : kSteps) {
-    char found = '0';
-    for (int k = 1; k <= 100; ++k) {
-      const auto it = cells.find({at.first + step[0] * k, at.second + step[1] * k});
-      if (it == cells.end()) continue;
-      found = it->second;
-      break;
-    }
-    key += found;
-  }
-  return key;
-}
-
-// Every shipped board builds whole and reports its tiles, and every auto-tiled cell's rays see
-// what the record's grid says stands around it.
+// Every shipped board builds whole and reports its tiles, every auto-tiled cell's rays build the
+// key the board model foresees from the record, and every cell that sees a tile gets a mesh.
 TEST_F(ShippedBoards, EveryLevelBuildsWholeAndItsRaysSeeWhatTheRecordHolds) {
   std::vector<engine::Handle<engine::GameObject>> starts;
   piece_link::set_stand_in({[&](engine::GameObject& s) { starts.emplace_back(s); }, [] {},
@@ -116,20 +95,10 @@ TEST_F(ShippedBoards, EveryLevelBuildsWholeAndItsRaysSeeWhatTheRecordHolds) {
   for (int n = 0; n < resources->level_count(); ++n) {
     SCOPED_TRACE("Level" + std::to_string(n));
     const LevelMessage& record = *resources->get_map_message(n);
-    std::map<std::pair<int, int>, char> cells;
-    int tiles_in_record = 0;
-    for (const level_item_message& item : record.message) {
-      const std::pair<int, int> at{static_cast<int>(std::lround(item.position.x)),
-                                   static_cast<int>(std::lround(item.position.z))};
-      if (item.item_name == kGroundTriggerName) {
-        cells[at] = '2';
-      } else if (item.item_name == kGroundDefaultName) {
-        cells[at] = '0';
-      } else {
-        cells[at] = '1';
-        ++tiles_in_record;
-      }
-    }
+    std::string error;
+    const std::optional<BoardGrid> grid = BoardGrid::build(record, &error);
+    ASSERT_TRUE(grid) << error;
+    const int tiles_in_record = static_cast<int>(grid->tiles().size());
     starts.clear();
     map->create_map(n);
     frames(3, 0.021);
@@ -137,15 +106,23 @@ TEST_F(ShippedBoards, EveryLevelBuildsWholeAndItsRaysSeeWhatTheRecordHolds) {
     ASSERT_EQ(starts.size(), 1u);
     engine::GameObject& board = *map->current_board();
     ASSERT_EQ(board.child_count(), record.message.size());
+    int tiled = 0;
     for (std::size_t i = 0; i < board.child_count(); ++i) {
       const engine::GameObject& item = *board.child(i);
       const auto* cell = item.get_component<GroundItem>();
       if (!cell || !cell->four_axis_detection) continue;
+      ++tiled;
       const engine::Vec3 p = item.transform().position();
-      ASSERT_EQ(cell->_str, grid_key(cells, {static_cast<int>(std::lround(p.x)),
-                                             static_cast<int>(std::lround(p.z))}))
-          << "at " << p.x << ", " << p.z;
+      const Cell at{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.z))};
+      const std::optional<std::string> foreseen = grid->neighbour_key(at);
+      ASSERT_TRUE(foreseen) << "at " << at.x << ", " << at.z;
+      ASSERT_EQ(cell->_str, *foreseen) << "at " << at.x << ", " << at.z;
+      if (cell->_str.find('1') != std::string::npos) {
+        EXPECT_NE(item.get_component<engine::MeshFilter>()->mesh, nullptr)
+            << "a hole in the walls at " << at.x << ", " << at.z << ", key " << cell->_str;
+      }
     }
+    EXPECT_EQ(tiled, static_cast<int>(grid->auto_tiled().size()));
   }
   EXPECT_EQ(errors.count, 0);
 }

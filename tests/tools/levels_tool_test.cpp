@@ -153,17 +153,35 @@ TEST_F(LevelsTool, ValidateReportsEveryLevelAndTheNumberingGaps) {
             "Level1: ok, 1 of 1 moves, 2 tiles\n"
             "2 valid levels\n");
 
-  // Level2 missing, Level3 over its budget of 12, a stray name.
+  // Level2 missing, Level3 within its budget of 12, Level4 with a wall the tiling table has no
+  // mesh for, a stray name.
   write_level("Pondrix/Cfg/Level/Level3.json",
               {"#####", "###o#", "###o#", "#Soo#", "###o#", "#####"});
+  const fs::path bare =
+      write_level("Pondrix/Cfg/Level/Level4.json", {"#####", "#Soo#", "#o#o#", "#oo##", "#####"});
   write_level("Pondrix/Cfg/Level/Level03.json", kCorridor);
   r = run("validate '" + levels.string() + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("Level2: INVALID: missing"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Level3: ok, 3 of 12 moves"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Level4: INVALID: 1 ground cell(s) would have no wall mesh"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find("  " + bare.string() + ": ground cell (2, 2) key 11121111 has no wall mesh\n"),
+      std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Level03.json: INVALID: not named LevelN.json"), std::string::npos);
   EXPECT_NE(r.out.find("\n3 valid levels\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("2 invalid level(s)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("3 invalid level(s)"), std::string::npos) << r.err;
+
+  // Bare walls leave the level solvable; show points at them.
+  r = run("solve '" + bare.string() + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = run("show '" + bare.string() + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("ground cell (2, 2) key 11121111 has no wall mesh\n"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ int run_solve(const Args& args) {
   if (args.words.size() != 2) return fail("solve takes one FILE or INDEX\n" + std::string(kUsage));
   const Target target = target_of(args, args.words[1]);
   const LevelReport report = check_level_file(target.file, -1);
-  if (!report.ok) return fail(target.file.string() + ": " + report.problem);
+  // Bare walls do not stop a level from being solved; validate reports them.
+  if (report.fewest < 0) return fail(target.file.string() + ": " + report.problem);
   std::cout << move_list(report.moves) << "\n"
             << report.fewest << (report.fewest == 1 ? " move" : " moves");
   if (target.budget >= 0) std::cout << " (budget " << target.budget << ")";
@@ -135,6 +136,11 @@ int run_validate(const Args& args) {
                 << " tiles\n";
     } else {
       std::cout << r.name << ": INVALID: " << r.problem << "\n";
+      // One line per bare wall cell, so each can be found in the file.
+      for (const UntiledGround& cell : r.untiled) {
+        std::cout << "  " << (r.file.empty() ? r.name : r.file) << ": ground cell "
+                  << describe_untiled(cell) << " has no wall mesh\n";
+      }
     }
   }
   std::cout << valid << " valid levels\n";
@@ -255,6 +261,9 @@ int run_show(const Args& args) {
             << " tiles, " << board->ground_count() << " ground cells";
   if (target.budget >= 0) std::cout << ", budget " << target.budget;
   std::cout << "\n";
+  for (const UntiledGround& cell : untiled_ground(*board)) {
+    std::cout << "ground cell " << describe_untiled(cell) << " has no wall mesh\n";
+  }
   return 0;
 }
 
