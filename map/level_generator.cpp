@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "map/board_grid.h"
+#include "map/ground_tiling.h"
 #include "map/level_solver.h"
+#include "map/level_validation.h"
 #include "map/template_names.h"
 
 namespace pondrix {
@@ -70,6 +73,112 @@ Plan plan_for(int index, int budget) {
 
 enum class Rock : std::uint8_t { rock, track, wall };
 
+// Whether the board that a block of track makes has whole walls: every ground cell (each square
+// that touches a track cell, diagonals included) finds its neighbour key in the tiling table, so
+// it gets a mesh, and no square without an item lies shut in among the walls, where it would
+// show as a pit. `track` is the inner block, width × height, row by row.
+class WallCheck {
+ public:
+  WallCheck(int width, int height)
+      : inner_width_(width),
+        inner_height_(height),
+        width_(width + 2),
+        height_(height + 2),
+        kinds_(static_cast<std::size_t>(width_ * height_)),
+        reached_(kinds_.size()) {}
+
+  [[nodiscard]] bool whole(const std::vector<bool>& track) {
+    // The board: the inner block and the ring of walls around it, in the box's own coordinates.
+    std::fill(kinds_.begin(), kinds_.end(), Kind::empty);
+    for (int z = 0; z < inner_height_; ++z) {
+      for (int x = 0; x < inner_width_; ++x) {
+        if (!track[static_cast<std::size_t>(z * inner_width_ + x)]) continue;
+        for (int dz = 0; dz <= 2; ++dz) {
+          for (int dx = 0; dx <= 2; ++dx) {
+            Kind& k = kind(x + dx, z + dz);
+            if (k == Kind::empty) k = Kind::ground;
+          }
+        }
+        kind(x + 1, z + 1) = Kind::track;
+      }
+    }
+    for (int z = 0; z < height_; ++z) {
+      for (int x = 0; x < width_; ++x) {
+        if (kind(x, z) == Kind::ground && !listed(x, z)) return false;
+      }
+    }
+    return !has_pit();
+  }
+
+ private:
+  enum class Kind : std::uint8_t { empty, ground, track };
+
+  [[nodiscard]] bool inside(int x, int z) const {
+    return x >= 0 && z >= 0 && x < width_ && z < height_;
+  }
+  Kind& kind(int x, int z) { return kinds_[static_cast<std::size_t>(z * width_ + x)]; }
+
+  // The key the cell's rays build, exactly as the board's model works it out; the box is small
+  // enough that the rays' reach never matters.
+  bool listed(int x, int z) {
+    static constexpr int kSteps[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                         {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    char key[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+      const int sx = kSteps[i][0];
+      const int sz = kSteps[i][1];
+      key[i] = '0';
+      for (int cx = x + sx, cz = z + sz; inside(cx, cz); cx += sx, cz += sz) {
+        const Kind k = kind(cx, cz);
+        if (k == Kind::empty) continue;
+        key[i] = k == Kind::track ? '1' : '2';
+        break;
+      }
+    }
+    return ground_tile(std::string_view(key, 8)).has_value();
+  }
+
+  // An empty square that no path of empty squares, side by side, joins to the outside.
+  bool has_pit() {
+    std::fill(reached_.begin(), reached_.end(), false);
+    stack_.clear();
+    const auto reach = [&](int x, int z) {
+      const std::size_t at = static_cast<std::size_t>(z * width_ + x);
+      if (kind(x, z) != Kind::empty || reached_[at]) return;
+      reached_[at] = true;
+      stack_.push_back({x, z});
+    };
+    for (int x = 0; x < width_; ++x) {
+      reach(x, 0);
+      reach(x, height_ - 1);
+    }
+    for (int z = 0; z < height_; ++z) {
+      reach(0, z);
+      reach(width_ - 1, z);
+    }
+    while (!stack_.empty()) {
+      const Cell c = stack_.back();
+      stack_.pop_back();
+      if (c.x > 0) reach(c.x - 1, c.z);
+      if (c.z > 0) reach(c.x, c.z - 1);
+      if (c.x + 1 < width_) reach(c.x + 1, c.z);
+      if (c.z + 1 < height_) reach(c.x, c.z + 1);
+    }
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+      if (kinds_[i] == Kind::empty && !reached_[i]) return true;
+    }
+    return false;
+  }
+
+  int inner_width_;
+  int inner_height_;
+  int width_;
+  int height_;
+  std::vector<Kind> kinds_;
+  std::vector<bool> reached_;
+  std::vector<Cell> stack_;
+};
+
 Direction reverse(Direction d) {
   switch (d) {
     case Direction::up:
@@ -89,7 +198,11 @@ Direction reverse(Direction d) {
 class Walk {
  public:
   Walk(int width, int height, Cell start)
-      : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {
+      : width_(width),
+        height_(height),
+        cells_(static_cast<std::size_t>(width * height)),
+        scratch_(cells_.size()),
+        check_(width, height) {
     at(start) = Rock::track;
     pos_ = start;
     tiles_ = 1;
@@ -102,7 +215,10 @@ class Walk {
     int fresh;  // rock cells the slide turns into track
   };
 
-  [[nodiscard]] std::vector<Option> options() const {
+  // Every slide the walk may make next. A slide that would leave a wall without a mesh or a pit
+  // among the walls is left out: checking after each move keeps every board the walk passes
+  // through whole, the last one included.
+  [[nodiscard]] std::vector<Option> options() {
     std::vector<Option> list;
     for (const Direction d : kDirections) {
       int fresh = 0;
@@ -114,7 +230,10 @@ class Walk {
           ++fresh;
         }
         const Cell stop = step(pos_, d, length + 1);
-        if (!inside(stop) || at(stop) != Rock::track) list.push_back({d, length, fresh});
+        if (inside(stop) && at(stop) == Rock::track) continue;
+        // Over old track only, the board stays as it is.
+        if (fresh > 0 && !whole_after(d, length)) continue;
+        list.push_back({d, length, fresh});
       }
     }
     return list;
@@ -223,9 +342,20 @@ class Walk {
     return false;
   }
 
+  [[nodiscard]] bool whole_after(Direction d, int length) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) scratch_[i] = cells_[i] == Rock::track;
+    for (int k = 1; k <= length; ++k) {
+      const Cell c = step(pos_, d, k);
+      scratch_[static_cast<std::size_t>(c.z * width_ + c.x)] = true;
+    }
+    return check_.whole(scratch_);
+  }
+
   int width_;
   int height_;
   std::vector<Rock> cells_;
+  std::vector<bool> scratch_;  // track cells of a board being checked
+  WallCheck check_;
   Cell pos_;
   Cell start_;
   int tiles_ = 0;
@@ -314,7 +444,8 @@ std::optional<GeneratedLevel> generate_level(int index, int budget, std::uint64_
     if (walk.moves() < plan.lowest || walk.tiles() < plan.tiles * 0.75) continue;
     LevelMessage level = walk.level(index, type);
     const auto board = BoardGrid::build(level);
-    if (!board) continue;
+    // The walk kept its walls whole; the board's own model of the tiling has the last word.
+    if (!board || !untiled_ground(*board).empty()) continue;
     SolveOptions options;
     options.max_moves = walk.moves();
     options.max_states = 2'000'000;

@@ -1,6 +1,7 @@
 #include "map/level_generator.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,36 @@ TEST_P(GeneratedLevels, AreRepeatableAndMeetTheirAims) {
     for (int dz = -1; dz <= 1; ++dz) {
       for (int dx = -1; dx <= 1; ++dx) {
         EXPECT_NE(board->kind({t.x + dx, t.z + dz}), CellKind::empty);
+      }
+    }
+  }
+
+  // Every empty square joins the outside through empty squares side by side: none is shut in
+  // among the walls, where it would show as a pit.
+  const int width = board->width() + 2;
+  const auto at = [&](Cell c) {
+    return static_cast<std::size_t>((c.z - board->min_z() + 1) * width + c.x - board->min_x() + 1);
+  };
+  std::vector<bool> reached(static_cast<std::size_t>(width * (board->height() + 2)), false);
+  std::vector<Cell> todo = {{board->min_x() - 1, board->min_z() - 1}};
+  reached[0] = true;
+  while (!todo.empty()) {
+    const Cell c = todo.back();
+    todo.pop_back();
+    for (const Direction d : kDirections) {
+      const Cell n = step(c, d);
+      if (n.x < board->min_x() - 1 || n.z < board->min_z() - 1 || n.x > board->max_x() + 1 ||
+          n.z > board->max_z() + 1 || board->kind(n) != CellKind::empty || reached[at(n)]) {
+        continue;
+      }
+      reached[at(n)] = true;
+      todo.push_back(n);
+    }
+  }
+  for (int z = board->min_z(); z <= board->max_z(); ++z) {
+    for (int x = board->min_x(); x <= board->max_x(); ++x) {
+      if (board->kind({x, z}) == CellKind::empty) {
+        EXPECT_TRUE(reached[at({x, z})]) << "pit at " << x << ", " << z;
       }
     }
   }
