@@ -22,6 +22,12 @@ trials_of() {
   : >"$log"
   losses=0 acked=0 in_flight=0 fresh=0 steps=0
   for ((t = 1; t <= count; t++)); do
+    # Emptied here, not by the worker's redirections: a kill that lands in the forked shell
+    # before those run leaves the files as the previous trial wrote them, and that worker's
+    # lines (from another batch's data folder, after a batch change) would be taken for this
+    # one's.
+    : >"$work/trial.out"
+    : >"$work/stderr"
     # shellcheck disable=SC2086
     "$exe" run --data-dir "$data" $run_flags >"$work/trial.out" 2>"$work/stderr" &
     pid=$!
@@ -70,4 +76,8 @@ echo "save-kill: $trials trials, $steps acknowledged changes, $losses losses ($a
   "last acknowledged save, $in_flight with a save committed but not yet acknowledged," \
   "$fresh before the first save)"
 ((losses == 0)) || fail=1
+if ((steps == 0)); then
+  echo "FAIL: no save was acknowledged in $trials trials, so nothing was checked"
+  fail=1
+fi
 exit $fail
