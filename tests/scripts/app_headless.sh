@@ -35,10 +35,11 @@ for bad in "--level 0 --moves up,sideways" "--level 0 --moves up,,down" "--moves
   check "replay '$bad' is refused" '[ $rc -eq 2 ]'
 done
 
-# A picture of a level from the offscreen window.
+# A picture of a level from the offscreen window. Mesa's drivers keep allocations they never
+# free, which a sanitizer build would report as leaks at exit; its access checks stay on.
 shot=$data/shot.png
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$exe" --level 10 --frames 90 --screenshot "$shot" \
-  >/dev/null 2>&1; rc=$?
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=offscreen \
+  SDL_AUDIODRIVER=dummy "$exe" --level 10 --frames 90 --screenshot "$shot" >/dev/null 2>&1; rc=$?
 check "a screenshot run exits 0" '[ $rc -eq 0 ]'
 check "the screenshot is a PNG" '[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d " \n")" = "89504e470d0a1a0a" ]'
 rm -rf "$home"
