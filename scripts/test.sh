@@ -8,7 +8,8 @@ build=$root/build
 args=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=$root/build-asan
-  args=(-DPONDRIX_SANITIZE=ON -DPONDRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  # Asserts on, light optimisation: the sanitizers stay exact and the level searches stay quick.
+  args=(-DPONDRIX_SANITIZE=ON -DPONDRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
