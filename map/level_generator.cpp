@@ -73,69 +73,260 @@ Plan plan_for(int index, int budget) {
 
 enum class Rock : std::uint8_t { rock, track, wall };
 
-// Whether the board that a block of track makes has whole walls: every ground cell (each square
-// that touches a track cell, diagonals included) finds its neighbour key in the tiling table, so
-// it gets a mesh, and no square without an item lies shut in among the walls, where it would
-// show as a pit. `track` is the inner block, width × height, row by row.
-class WallCheck {
- public:
-  WallCheck(int width, int height)
-      : inner_width_(width),
-        inner_height_(height),
-        width_(width + 2),
-        height_(height + 2),
-        kinds_(static_cast<std::size_t>(width_ * height_)),
-        reached_(kinds_.size()) {}
+// Neighbour keys as numbers: the characters '0', '1', '2' are digits in base 3, the first one
+// the most significant.
+constexpr int kKeyCount = 6561;
 
-  [[nodiscard]] bool whole(const std::vector<bool>& track) {
-    // The board: the inner block and the ring of walls around it, in the box's own coordinates.
-    std::fill(kinds_.begin(), kinds_.end(), Kind::empty);
-    for (int z = 0; z < inner_height_; ++z) {
-      for (int x = 0; x < inner_width_; ++x) {
-        if (!track[static_cast<std::size_t>(z * inner_width_ + x)]) continue;
-        for (int dz = 0; dz <= 2; ++dz) {
-          for (int dx = 0; dx <= 2; ++dx) {
-            Kind& k = kind(x + dx, z + dz);
-            if (k == Kind::empty) k = Kind::ground;
-          }
+// Whether the table turns a wall's end (mesh "0", one side open to the track) toward that side.
+// A few entries do not; such a wall shows a seam where it meets the next wall and its rounded
+// edge away from the track, so the generator treats those keys as missing too.
+bool faces_its_track(const GroundTile& tile) {
+  if (tile.mesh != "0") return true;
+  static constexpr int kFacing[4] = {0, 90, 180, -90};  // N, E, S, W open
+  int open = -1;
+  for (int side = 0; side < 4; ++side) {
+    if (tile.key[static_cast<std::size_t>(side * 2)] != '1') continue;
+    if (open >= 0) return true;  // not a wall's end
+    open = side;
+  }
+  return open < 0 || tile.angle == kFacing[open];
+}
+
+// For every key and every set of its rays (bit i for position i), whether giving some of those
+// rays ground ('2') instead of nothing ('0') can make it a key of the tiling table that
+// faces_its_track(). With no rays given, that is whether the key itself is such a key.
+class KeyOptions {
+ public:
+  static const KeyOptions& get() {
+    static const KeyOptions options;
+    return options;
+  }
+  [[nodiscard]] bool can_reach(int key, unsigned rays) const {
+    return bits_[static_cast<std::size_t>(key) * 256 + rays];
+  }
+  [[nodiscard]] bool listed(int key) const { return can_reach(key, 0); }
+
+ private:
+  KeyOptions() : bits_(static_cast<std::size_t>(kKeyCount) * 256, false) {
+    for (const GroundTile& tile : ground_tiling_table()) {
+      if (!faces_its_track(tile)) continue;
+      unsigned free = 0;  // positions the tile's key holds '0' or '2' at
+      for (int i = 0; i < 8; ++i) {
+        if (tile.key[static_cast<std::size_t>(i)] != '1') free |= 1u << i;
+      }
+      // Each subset of them read as '0' is a key that reaches this one.
+      for (unsigned rays = free;; rays = (rays - 1) & free) {
+        int key = 0;
+        for (int i = 0; i < 8; ++i) {
+          const char c = rays & (1u << i) ? '0' : tile.key[static_cast<std::size_t>(i)];
+          key = key * 3 + (c - '0');
         }
-        kind(x + 1, z + 1) = Kind::track;
+        bits_[static_cast<std::size_t>(key) * 256 + rays] = true;
+        if (rays == 0) break;
       }
     }
+  }
+  std::vector<bool> bits_;
+};
+
+// The walls a block of track stands in. Every square that touches a track cell, diagonals
+// included, is a wall: an auto-tiled ground cell that sees a tile, so it needs a mesh from the
+// tiling table. Its key also depends on what its rays meet beyond empty squares, and a ray that
+// meets nothing reads differently from one that meets ground, so the board may also hold filler:
+// auto-tiled ground cells two squares or more from the track. A filler sees no tile (a ray can
+// only reach a tile through one of the tile's walls), so the table leaves it bare and it shows
+// as the empty square it stands on; the walls' rays stop at it all the same.
+class Walls {
+ public:
+  // Rings around the inner block: the walls' and the filler's.
+  static constexpr int kMargin = 2;
+
+  Walls(int width, int height)
+      : width_(width + 2 * kMargin),
+        height_(height + 2 * kMargin),
+        base_(static_cast<std::size_t>(width_ * height_)),
+        kinds_(base_.size()),
+        stamp_(base_.size(), 0u),
+        reached_(base_.size()) {}
+
+  // Turns squares of the inner block into track for good, with their walls.
+  void carve(const std::vector<Cell>& cells) {
+    for (const Cell& c : cells) set_track(base_, c.x + kMargin, c.z + kMargin, nullptr);
+  }
+
+  // Whether, after carving `cells` too, filler could still give every wall a mesh, taking each
+  // wall on its own (dress() may still fail). It is the test for boards on the way: later
+  // carving changes them anyway, so a pit among their walls is allowed until the end. Only the
+  // walls whose rays reach a changed square are looked at again.
+  [[nodiscard]] bool promising_with(const std::vector<Cell>& cells) {
+    kinds_ = base_;
+    changed_.clear();
+    for (const Cell& c : cells) set_track(kinds_, c.x + kMargin, c.z + kMargin, &changed_);
+    start_affected();
+    for (const Cell& c : changed_) {
+      if (kind(c.x, c.z) == Kind::wall) add_affected(c);
+      add_walls_seeing(c);
+    }
+    const KeyOptions& options = KeyOptions::get();
+    for (const Cell& w : affected_) {
+      const Sight sight = look(w);
+      if (!options.can_reach(sight.key, sight.open)) return false;
+    }
+    return true;
+  }
+
+  // Whole walls for the finished board: no empty square shut in among them, where it would show
+  // as a pit, and filler added (or taken back) one square at a time, each time the change that
+  // leaves the fewest walls without a mesh, until none is left. False when that fails.
+  [[nodiscard]] bool dress() {
+    kinds_ = base_;
+    walls_.clear();
     for (int z = 0; z < height_; ++z) {
       for (int x = 0; x < width_; ++x) {
-        if (kind(x, z) == Kind::ground && !listed(x, z)) return false;
+        if (kind(x, z) == Kind::wall) walls_.push_back({x, z});
       }
     }
-    return !has_pit();
+    if (has_pit()) return false;
+    const KeyOptions& options = KeyOptions::get();
+    int bad = 0;
+    for (const Cell& w : walls_) bad += options.listed(look(w).key) ? 0 : 1;
+    std::vector<Cell> changes;
+    while (bad > 0) {
+      // Squares whose change may help: the first empty square along a ray of a wall without a
+      // mesh, and the filler such a ray meets.
+      changes.clear();
+      start_affected();
+      for (const Cell& w : walls_) {
+        const Sight sight = look(w);
+        if (options.listed(sight.key)) continue;
+        for (int i = 0; i < 8; ++i) {
+          if (sight.first_empty[i].x >= 0) add_affected(sight.first_empty[i]);
+          if (sight.filler[i].x >= 0) add_affected(sight.filler[i]);
+        }
+      }
+      changes.swap(affected_);
+      int best = 0;
+      Cell chosen{-1, -1};
+      for (const Cell& c : changes) {
+        // Only the walls whose rays reach the square can change.
+        start_affected();
+        add_walls_seeing(c);
+        int gain = 0;
+        for (const Cell& w : affected_) gain += options.listed(look(w).key) ? 0 : 1;
+        toggle(c);
+        for (const Cell& w : affected_) gain -= options.listed(look(w).key) ? 0 : 1;
+        toggle(c);
+        if (gain > best) {
+          best = gain;
+          chosen = c;
+        }
+      }
+      if (chosen.x < 0) return false;
+      toggle(chosen);
+      bad -= best;
+    }
+    return true;
+  }
+
+  // Whether `c` (in the inner block's coordinates, −kMargin .. size + kMargin − 1) holds filler.
+  [[nodiscard]] bool filler(Cell c) const {
+    return kinds_[static_cast<std::size_t>((c.z + kMargin) * width_ + c.x + kMargin)] ==
+           Kind::filler;
   }
 
  private:
-  enum class Kind : std::uint8_t { empty, ground, track };
+  enum class Kind : std::uint8_t { empty, wall, track, filler };
+
+  static constexpr int kSteps[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                       {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+
+  // What a wall's eight rays meet.
+  struct Sight {
+    int key = 0;          // its neighbour key as a number
+    unsigned open = 0;    // rays that meet nothing
+    Cell first_empty[8];  // the first empty square along each ray, or (−1, −1)
+    Cell filler[8];       // the filler each ray meets, or (−1, −1)
+  };
 
   [[nodiscard]] bool inside(int x, int z) const {
     return x >= 0 && z >= 0 && x < width_ && z < height_;
   }
   Kind& kind(int x, int z) { return kinds_[static_cast<std::size_t>(z * width_ + x)]; }
 
-  // The key the cell's rays build, exactly as the board's model works it out; the box is small
-  // enough that the rays' reach never matters.
-  bool listed(int x, int z) {
-    static constexpr int kSteps[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
-                                         {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-    char key[8];
-    for (std::size_t i = 0; i < 8; ++i) {
-      const int sx = kSteps[i][0];
-      const int sz = kSteps[i][1];
-      key[i] = '0';
-      for (int cx = x + sx, cz = z + sz; inside(cx, cz); cx += sx, cz += sz) {
-        const Kind k = kind(cx, cz);
-        if (k == Kind::empty) continue;
-        key[i] = k == Kind::track ? '1' : '2';
-        break;
+  // Makes (x, z) of the box track and every empty square round it a wall, noting each square
+  // that changes.
+  void set_track(std::vector<Kind>& kinds, int x, int z, std::vector<Cell>* changed) {
+    const auto at = [&](int cx, int cz) -> Kind& {
+      return kinds[static_cast<std::size_t>(cz * width_ + cx)];
+    };
+    if (at(x, z) == Kind::track) return;
+    at(x, z) = Kind::track;
+    if (changed) changed->push_back({x, z});
+    for (int dz = -1; dz <= 1; ++dz) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (at(x + dx, z + dz) != Kind::empty) continue;
+        at(x + dx, z + dz) = Kind::wall;
+        if (changed) changed->push_back({x + dx, z + dz});
       }
     }
-    return ground_tile(std::string_view(key, 8)).has_value();
+  }
+
+  // The key as the board's model works it out from the level; the box is small enough that the
+  // rays' reach never matters.
+  Sight look(Cell w) {
+    Sight sight;
+    for (int i = 0; i < 8; ++i) {
+      int digit = 0;
+      sight.first_empty[i] = {-1, -1};
+      sight.filler[i] = {-1, -1};
+      int x = w.x + kSteps[i][0];
+      int z = w.z + kSteps[i][1];
+      for (; inside(x, z); x += kSteps[i][0], z += kSteps[i][1]) {
+        const Kind k = kind(x, z);
+        if (k == Kind::empty) {
+          if (sight.first_empty[i].x < 0) sight.first_empty[i] = {x, z};
+          continue;
+        }
+        digit = k == Kind::track ? 1 : 2;
+        if (k == Kind::filler) sight.filler[i] = {x, z};
+        break;
+      }
+      if (!inside(x, z)) sight.open |= 1u << i;
+      sight.key = sight.key * 3 + digit;
+    }
+    return sight;
+  }
+
+  void start_affected() {
+    affected_.clear();
+    if (++generation_ == 0) {
+      std::fill(stamp_.begin(), stamp_.end(), 0u);
+      generation_ = 1;
+    }
+  }
+  void add_affected(Cell c) {
+    unsigned& seen = stamp_[static_cast<std::size_t>(c.z * width_ + c.x)];
+    if (seen == generation_) return;
+    seen = generation_;
+    affected_.push_back(c);
+  }
+  // Adds each wall whose rays reach square `c`: from `c` outward, the first square in each
+  // direction that is not empty, when it is a wall.
+  void add_walls_seeing(Cell c) {
+    for (const auto& step : kSteps) {
+      int x = c.x + step[0];
+      int z = c.z + step[1];
+      while (inside(x, z) && kind(x, z) == Kind::empty) {
+        x += step[0];
+        z += step[1];
+      }
+      if (inside(x, z) && kind(x, z) == Kind::wall) add_affected({x, z});
+    }
+  }
+
+  void toggle(Cell c) {
+    Kind& k = kind(c.x, c.z);
+    k = k == Kind::filler ? Kind::empty : Kind::filler;
   }
 
   // An empty square that no path of empty squares, side by side, joins to the outside.
@@ -170,11 +361,15 @@ class WallCheck {
     return false;
   }
 
-  int inner_width_;
-  int inner_height_;
   int width_;
   int height_;
-  std::vector<Kind> kinds_;
+  std::vector<Kind> base_;   // the board carved so far
+  std::vector<Kind> kinds_;  // the board being looked at: a slide tried on it, or dressed
+  std::vector<Cell> walls_;
+  std::vector<Cell> changed_;
+  std::vector<Cell> affected_;  // squares gathered once each, by stamp
+  std::vector<unsigned> stamp_;
+  unsigned generation_ = 0;
   std::vector<bool> reached_;
   std::vector<Cell> stack_;
 };
@@ -201,9 +396,9 @@ class Walk {
       : width_(width),
         height_(height),
         cells_(static_cast<std::size_t>(width * height)),
-        scratch_(cells_.size()),
-        check_(width, height) {
+        walls_(width, height) {
     at(start) = Rock::track;
+    walls_.carve({start});
     pos_ = start;
     tiles_ = 1;
     start_ = start;
@@ -215,10 +410,8 @@ class Walk {
     int fresh;  // rock cells the slide turns into track
   };
 
-  // Every slide the walk may make next. A slide that would leave a wall without a mesh or a pit
-  // among the walls is left out: checking after each move keeps every board the walk passes
-  // through whole, the last one included.
-  [[nodiscard]] std::vector<Option> options() {
+  // Every slide the walk may make next, before the look at its walls (allows()).
+  [[nodiscard]] std::vector<Option> options() const {
     std::vector<Option> list;
     for (const Direction d : kDirections) {
       int fresh = 0;
@@ -231,20 +424,31 @@ class Walk {
         }
         const Cell stop = step(pos_, d, length + 1);
         if (inside(stop) && at(stop) == Rock::track) continue;
-        // Over old track only, the board stays as it is.
-        if (fresh > 0 && !whole_after(d, length)) continue;
         list.push_back({d, length, fresh});
       }
     }
     return list;
   }
 
+  // Whether the walls could still be dressed whole after `option`. Over old track only, the
+  // board stays as it is.
+  [[nodiscard]] bool allows(const Option& option) {
+    if (option.fresh == 0) return true;
+    slide_.clear();
+    for (int k = 1; k <= option.length; ++k) slide_.push_back(step(pos_, option.direction, k));
+    return walls_.promising_with(slide_);
+  }
+
   void apply(const Option& option) {
+    slide_.clear();
     for (int k = 1; k <= option.length; ++k) {
-      Rock& cell = at(step(pos_, option.direction, k));
+      const Cell c = step(pos_, option.direction, k);
+      Rock& cell = at(c);
       if (cell == Rock::rock) ++tiles_;
       cell = Rock::track;
+      slide_.push_back(c);
     }
+    walls_.carve(slide_);
     const Cell stop = step(pos_, option.direction, option.length + 1);
     if (inside(stop)) at(stop) = Rock::wall;
     pos_ = step(pos_, option.direction, option.length);
@@ -252,13 +456,17 @@ class Walk {
     ++moves_;
   }
 
+  // Adds the filler the finished walk's walls need; false when their walls cannot be made whole.
+  // level() then writes the filler too.
+  [[nodiscard]] bool dress() { return walls_.dress(); }
+
   [[nodiscard]] int tiles() const { return tiles_; }
   [[nodiscard]] int moves() const { return moves_; }
   [[nodiscard]] Direction last() const { return last_; }
 
-  // The board: track tiles (the start first) and a ground cell on every square that touches a
+  // The board: track tiles (the start first), a ground cell on every square that touches a
   // tile, diagonals included, so each tile is boxed in and the walls stand around and between
-  // the paths.
+  // the paths, and the filler of the last dress().
   [[nodiscard]] LevelMessage level(int index, Type type) const {
     LevelMessage out;
     const int ox = (width_ - 1) / 2;
@@ -270,13 +478,13 @@ class Walk {
     };
     const std::string tile_name = slideway_template_name(static_cast<int>(type));
     out.message.emplace_back(tile_name, place(start_), identity, unit, Group::Alpha, type, false);
-    for (int z = height_; z >= -1; --z) {
-      for (int x = -1; x <= width_; ++x) {
+    for (int z = height_ - 1 + Walls::kMargin; z >= -Walls::kMargin; --z) {
+      for (int x = -Walls::kMargin; x < width_ + Walls::kMargin; ++x) {
         const Cell c{x, z};
         if (c == start_) continue;
         if (inside(c) && at(c) == Rock::track) {
           out.message.emplace_back(tile_name, place(c), identity, unit, Group::Alpha, type, false);
-        } else if (touches_track(c)) {
+        } else if (touches_track(c) || walls_.filler(c)) {
           out.message.emplace_back(std::string(kGroundTriggerName), place(c), identity, unit,
                                    Group::Alpha, Type::Alpha, true);
         }
@@ -342,20 +550,11 @@ class Walk {
     return false;
   }
 
-  [[nodiscard]] bool whole_after(Direction d, int length) {
-    for (std::size_t i = 0; i < cells_.size(); ++i) scratch_[i] = cells_[i] == Rock::track;
-    for (int k = 1; k <= length; ++k) {
-      const Cell c = step(pos_, d, k);
-      scratch_[static_cast<std::size_t>(c.z * width_ + c.x)] = true;
-    }
-    return check_.whole(scratch_);
-  }
-
   int width_;
   int height_;
   std::vector<Rock> cells_;
-  std::vector<bool> scratch_;  // track cells of a board being checked
-  WallCheck check_;
+  Walls walls_;              // the walls of the track carved so far
+  std::vector<Cell> slide_;  // cells of a slide being tried
   Cell pos_;
   Cell start_;
   int tiles_ = 0;
@@ -383,6 +582,8 @@ Candidate corridor(int index, const Plan& plan) {
   const bool upright = index % 2 == 0;
   Walk walk(upright ? 1 : length, upright ? length : 1, {0, 0});
   walk.apply({upright ? Direction::up : Direction::right, length - 1, length - 1});
+  // A straight corridor's walls are whole without filler; dressing keeps level() in step.
+  [[maybe_unused]] const bool whole = walk.dress();
   Candidate c;
   c.level = walk.level(index, Type::Alpha);
   c.fewest = 1;
@@ -419,12 +620,10 @@ std::optional<GeneratedLevel> generate_level(int index, int budget, std::uint64_
     Walk walk(plan.width, plan.height, {rng.below(plan.width), rng.below(plan.height)});
     const int walk_moves = plan.lowest + rng.below(budget - plan.lowest + 1);
     while (walk.moves() < walk_moves) {
-      const auto options = walk.options();
-      if (options.empty()) break;
+      auto options = walk.options();
       const int left = walk_moves - walk.moves();
       const double want = std::max(1.0, static_cast<double>(plan.tiles - walk.tiles()) / left);
       std::vector<double> weight(options.size());
-      double total = 0;
       for (std::size_t i = 0; i < options.size(); ++i) {
         const auto& o = options[i];
         // A rational falloff rather than exp(): choices must not hang on a libm's last bit, or
@@ -434,21 +633,37 @@ std::optional<GeneratedLevel> generate_level(int index, int budget, std::uint64_
         if (o.fresh == 0) w *= 0.15;
         if (walk.moves() > 0 && o.direction == reverse(walk.last())) w *= 1.5;
         weight[i] = w + 1e-6;
-        total += weight[i];
       }
-      double pick = rng.unit() * total;
-      std::size_t chosen = 0;
-      while (chosen + 1 < options.size() && pick >= weight[chosen]) pick -= weight[chosen++];
-      walk.apply(options[chosen]);
+      // Drawn by weight among the slides the walls allow: a drawn slide they refuse is dropped
+      // and another drawn, so only the slides drawn are ever looked at.
+      bool moved = false;
+      while (!options.empty() && !moved) {
+        double total = 0;
+        for (const double w : weight) total += w;
+        double pick = rng.unit() * total;
+        std::size_t chosen = 0;
+        while (chosen + 1 < options.size() && pick >= weight[chosen]) pick -= weight[chosen++];
+        if (walk.allows(options[chosen])) {
+          walk.apply(options[chosen]);
+          moved = true;
+        } else {
+          options.erase(options.begin() + static_cast<std::ptrdiff_t>(chosen));
+          weight.erase(weight.begin() + static_cast<std::ptrdiff_t>(chosen));
+        }
+      }
+      if (!moved) break;
     }
     if (walk.moves() < plan.lowest || walk.tiles() < plan.tiles * 0.75) continue;
+    if (!walk.dress()) continue;
     LevelMessage level = walk.level(index, type);
     const auto board = BoardGrid::build(level);
-    // The walk kept its walls whole; the board's own model of the tiling has the last word.
+    // The board's own model of the tiling has the last word on the dressed walls.
     if (!board || !untiled_ground(*board).empty()) continue;
     SolveOptions options;
     options.max_moves = walk.moves();
-    options.max_states = 2'000'000;
+    // A board that takes the search longer than this is dropped: the toolkit and the tests
+    // solve every shipped level, and no level needs to be that costly to check.
+    options.max_states = 150'000;
     const auto solved = solve_board(*board, options);
     if (solved.status != SolveStatus::solved) continue;
     const int fewest = static_cast<int>(solved.moves.size());

@@ -4,10 +4,11 @@
 // of rock: each carving move slides some distance over new or old track and leaves a wall where
 // it stops, so the walk itself is a solution within the budget; the solver then measures the
 // fewest moves, and the walk is kept only when that is close to the budget. Walls stand on every
-// square that touches the track, and the walk only makes slides after which each of them still
-// finds its neighbour key in the ground tiling table and no empty square is shut in among them:
-// the board never shows a hole. Everything is drawn from a seeded generator of our own, so the
-// same (index, budget, seed) gives the same level on every platform.
+// square that touches the track; the walk only makes slides after which every wall can still get
+// a mesh from the ground tiling table, and a finished walk is kept only when its walls do, with
+// the help of bare filler cells beyond them that their rays meet instead of nothing, and no empty
+// square is shut in among them: the board never shows a hole. Everything is drawn from a seeded
+// generator of our own, so the same (index, budget, seed) gives the same level on every platform.
 
 #include <cstdint>
 #include <optional>

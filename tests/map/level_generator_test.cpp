@@ -45,8 +45,19 @@ TEST_P(GeneratedLevels, AreRepeatableAndMeetTheirAims) {
     }
   }
 
-  // Every empty square joins the outside through empty squares side by side: none is shut in
-  // among the walls, where it would show as a pit.
+  // Every empty square joins the outside, side by side, through squares that show nothing
+  // (empty ones, and ground cells that see no tile, which the tiling leaves bare): none is shut
+  // in among the walls, where it would show as a pit.
+  const auto shows_nothing = [&](Cell c) {
+    if (board->kind(c) == CellKind::slideway) return false;
+    if (board->kind(c) == CellKind::empty) return true;
+    for (int dz = -1; dz <= 1; ++dz) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (board->kind({c.x + dx, c.z + dz}) == CellKind::slideway) return false;
+      }
+    }
+    return true;
+  };
   const int width = board->width() + 2;
   const auto at = [&](Cell c) {
     return static_cast<std::size_t>((c.z - board->min_z() + 1) * width + c.x - board->min_x() + 1);
@@ -60,7 +71,7 @@ TEST_P(GeneratedLevels, AreRepeatableAndMeetTheirAims) {
     for (const Direction d : kDirections) {
       const Cell n = step(c, d);
       if (n.x < board->min_x() - 1 || n.z < board->min_z() - 1 || n.x > board->max_x() + 1 ||
-          n.z > board->max_z() + 1 || board->kind(n) != CellKind::empty || reached[at(n)]) {
+          n.z > board->max_z() + 1 || !shows_nothing(n) || reached[at(n)]) {
         continue;
       }
       reached[at(n)] = true;

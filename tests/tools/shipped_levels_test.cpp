@@ -1,5 +1,5 @@
-// The level assets the game ships: every one must load, be solvable within its budget and be
-// exactly what the generator makes from the shipped seed.
+// The level assets the game ships: every one must load, be solvable within its budget, have a
+// mesh for every wall and be exactly what the generator makes from the shipped seed.
 
 #include <filesystem>
 #include <string>
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/step_table.h"
+#include "map/board_grid.h"
+#include "map/ground_tiling.h"
 #include "map/level_generator.h"
 #include "map/level_validation.h"
 #include "map/player_skin.h"
@@ -35,6 +37,29 @@ TEST(ShippedLevels, EveryLevelIsSolvableWithinAndCloseToItsBudget) {
   EXPECT_EQ(reports[0].fewest, 1);
   EXPECT_EQ(reports[1].fewest, 1);
   EXPECT_GT(late_tiles, 1.5 * early_tiles) << "boards should grow through the list";
+}
+
+// A few table entries turn a wall's end (mesh "0", one side open) away from its track, which
+// shows as a seam; the generator keeps clear of them.
+TEST(ShippedLevels, EveryWallEndFacesItsTrack) {
+  constexpr int kFacing[4] = {0, 90, 180, -90};  // N, E, S, W open
+  for (std::size_t i = 0; i < kStepTable.size(); ++i) {
+    const std::string name = "Level" + std::to_string(i);
+    std::string text;
+    ASSERT_TRUE(read_text_file(kLevels / (name + ".json"), text, nullptr)) << name;
+    const auto level = parse_level_message(text);
+    ASSERT_TRUE(level) << name;
+    const auto board = BoardGrid::build(*level);
+    ASSERT_TRUE(board) << name;
+    for (const Cell& c : board->auto_tiled()) {
+      const std::string key = board->neighbour_key(c).value_or("");
+      const auto tile = ground_tile(key);
+      if (!tile || tile->mesh != "0") continue;
+      int open = 0;
+      while (key[static_cast<std::size_t>(open * 2)] != '1') ++open;
+      EXPECT_EQ(tile->angle, kFacing[open]) << name << " (" << c.x << ", " << c.z << ") " << key;
+    }
+  }
 }
 
 TEST(ShippedLevels, RegenerateByteForByteFromTheShippedSeed) {
