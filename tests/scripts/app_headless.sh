@@ -26,7 +26,7 @@ check "a replay exits 0" '[ $rc -eq 0 ]'
 check "a winning replay ends with its result line" \
   '[ "$(tail -n 1 <<<"$out")" = "result: won moves=1 budget=1" ]'
 check "a replay writes no save" '[ -z "$(ls -A "$home")" ]'
-out=$("$exe" --headless --level 2 --moves up 2>&1); rc=$?
+out=$("$exe" --headless --level 2 --moves right 2>&1); rc=$?
 check "an unfinished replay says so" \
   'grep -Eq "^result: (unfinished|out-of-steps) moves=1 budget=15 painted=[0-9]+/[0-9]+$" <<<"$(tail -n 1 <<<"$out")"'
 for bad in "--level 0 --moves up,sideways" "--level 0 --moves up,,down" "--moves up" "--level 0 --moves"; do
