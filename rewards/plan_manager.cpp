@@ -1,10 +1,16 @@
 #include "rewards/plan_manager.h"
 
+#include "engine/core/scene.h"
+#include "engine/render/screen_capture.h"
+
 namespace pondrix {
 namespace {
 
-engine::Routine capture_at_end_of_frame(int* taken) {
+// The request is made at the end of the frame, so the picture holds everything that frame drew.
+engine::Routine capture_at_end_of_frame(engine::Scene* scene, engine::TexturePtr* kept,
+                                        int* taken) {
   co_await engine::end_of_frame();
+  *kept = scene->service<engine::ScreenCapture>().request();
   ++*taken;
 }
 
@@ -19,7 +25,7 @@ void PlanManager::on_destroy() {
 }
 
 void PlanManager::SetCapture() {
-  start_routine(capture_at_end_of_frame(&captures_taken_));
+  start_routine(capture_at_end_of_frame(&scene(), &capture_, &captures_taken_));
 }
 
 }  // namespace pondrix

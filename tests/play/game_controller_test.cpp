@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "engine/render/screen_capture.h"
 #include "rewards/ad_controller.h"
 #include "rewards/plan_manager.h"
 #include "tests/support/event_recorder.h"
@@ -79,6 +80,10 @@ TEST_F(GameControllerTest, InGameTakesTheShareScreenshotOneRealSecondLater) {
   EXPECT_EQ(plan->captures_taken(), 0);
   run_for(0.6);
   EXPECT_EQ(plan->captures_taken(), 1);
+  // Headless, the kept capture is filled with a blank picture of the reference screen.
+  frames(1);
+  ASSERT_NE(plan->capture(), nullptr);
+  EXPECT_EQ(plan->capture()->width, engine::ScreenCapture::kHeadlessWidth);
 }
 
 TEST_F(GameControllerTest, EnterMainPlacesTheGameEndAdOncePerSendAndADisabledFlowHearsNothing) {
