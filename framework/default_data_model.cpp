@@ -1,5 +1,8 @@
 #include "framework/default_data_model.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "framework/zorvane.h"
@@ -36,9 +39,29 @@ void DefaultDataModel::clean() {
 }
 
 DefaultDataModel::ReadResult DefaultDataModel::overwrite_from(const std::string& text,
-                                                              const std::string& source) {
+                                                              const std::string& source,
+                                                              bool salvage_over_first_time) {
   std::string error;
-  const std::optional<engine::json::Json> parsed = engine::json::parse(text, &error);
+  std::optional<engine::json::Json> parsed = engine::json::parse(text, &error);
+  bool salvaged = false;
+  if (!parsed) {
+    // One damaged byte must not cost the whole record: take the fields that still read.
+    engine::json::Salvage salvage = engine::json::salvage_members(text);
+    if (!salvage.members.empty()) {
+      std::string names;
+      for (const auto& [name, value] : salvage.members.items()) {
+        names += (names.empty() ? "" : ", ") + name;
+      }
+      std::string lost;
+      for (const std::string& piece : salvage.lost) lost += (lost.empty() ? "" : "; ") + piece;
+      engine::log_error("player record: " + source + " is " + error + "; read the fields " + names +
+                        (lost.empty() ? "" : ", lost what could not be read: " + lost));
+      parsed = std::move(salvage.members);
+      salvaged = true;
+      // What was lost gets the values a new player starts with, never values of another record.
+      if (salvage_over_first_time) init_with_first_time();
+    }
+  }
   if (!parsed || !parsed->is_object()) {
     engine::log_error("player record: " + source + " is " +
                       (parsed ? "JSON but not an object" : error));
@@ -46,7 +69,7 @@ DefaultDataModel::ReadResult DefaultDataModel::overwrite_from(const std::string&
   }
   std::vector<std::string> unreadable;
   read_json(*parsed, unreadable);
-  if (unreadable.empty()) return ReadResult::whole;
+  if (unreadable.empty()) return salvaged ? ReadResult::partly : ReadResult::whole;
   std::string names;
   for (const std::string& n : unreadable) names += (names.empty() ? "" : ", ") + n;
   engine::log_error("player record: " + source + " has values of the wrong type for " + names +
@@ -54,35 +77,57 @@ DefaultDataModel::ReadResult DefaultDataModel::overwrite_from(const std::string&
   return ReadResult::partly;
 }
 
-std::string DefaultDataModel::keep_unreadable(const std::string& text) {
+std::string DefaultDataModel::keep_unreadable(const engine::SettingsValue& value) {
   engine::SettingsStore& store = engine::settings();
-  // Never overwrite an earlier backup: each unreadable text gets a key of its own.
+  // Never overwrite an earlier backup: each unreadable value gets a key of its own.
   std::string backup = backup_key();
   for (int n = 2; store.has_key(backup); ++n) backup = backup_key() + "-" + std::to_string(n);
-  store.set_string(backup, text);
+  // Kept in the kind it was found in, so that nothing about it is lost.
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, int>) {
+          store.set_int(backup, v);
+        } else if constexpr (std::is_same_v<V, float>) {
+          store.set_float(backup, v);
+        } else {
+          store.set_string(backup, v);
+        }
+      },
+      value);
   return backup;
 }
 
 void DefaultDataModel::load_from_pref() {
   const std::string k = key();
   engine::SettingsStore& store = engine::settings();
-  const std::string text = store.get_string(k);
-  if (store.has_key(k) && !text.empty()) {
-    const ReadResult read = overwrite_from(text, "the stored \"" + k + "\"");
-    if (read != ReadResult::whole) {
-      const std::string backup = keep_unreadable(text);
-      engine::log_error(
-          "player record: kept the stored text under \"" + backup + "\"" +
-          (read == ReadResult::not_a_record ? "; starting from first-time values" : ""));
-    }
-    if (read != ReadResult::not_a_record) {
-      const auto today =
-          std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(Zorvane::now()));
-      if (!play_day || *play_day != today) {
-        play_day = today;
-        play_count = 0;
+  const auto found = store.values().find(k);
+  if (found != store.values().end()) {
+    const engine::SettingsValue value = found->second;
+    const std::string* text = std::get_if<std::string>(&value);
+    if (!text) {
+      // A number under the record's key: nothing to read, but it is kept like any bad text.
+      const std::string backup = keep_unreadable(value);
+      engine::log_error("player record: the stored \"" + k +
+                        "\" is a number, not the record's text; kept it under \"" + backup +
+                        "\"; starting from first-time values");
+    } else if (!text->empty()) {
+      const ReadResult read = overwrite_from(*text, "the stored \"" + k + "\"", true);
+      if (read != ReadResult::whole) {
+        const std::string backup = keep_unreadable(value);
+        engine::log_error(
+            "player record: kept the stored text under \"" + backup + "\"" +
+            (read == ReadResult::not_a_record ? "; starting from first-time values" : ""));
       }
-      return;
+      if (read != ReadResult::not_a_record) {
+        const auto today =
+            std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(Zorvane::now()));
+        if (!play_day || *play_day != today) {
+          play_day = today;
+          play_count = 0;
+        }
+        return;
+      }
     }
   }
   init_with_first_time();
@@ -90,7 +135,7 @@ void DefaultDataModel::load_from_pref() {
 }
 
 void DefaultDataModel::load_from_json(const std::string& json_data) {
-  overwrite_from(json_data, "the given text");
+  overwrite_from(json_data, "the given text", false);
   save();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/json.h"
+#include "engine/platform/settings_store.h"
 
 namespace pondrix {
 
@@ -30,7 +31,8 @@ class DefaultDataModel {
   virtual void init_with_fire_base() = 0;
   virtual void level_up_call() = 0;
   // Reads the record from the store; a new player (no key, or an empty text) gets first-time
-  // values, saved at once. A text that cannot be read as the record is kept under a backup key.
+  // values, saved at once. A stored value that cannot be read in full (damaged text, a number) is
+  // kept under a backup key; the fields that can still be read from a damaged text are taken.
   virtual void load_from_pref();
   // Overwrites the fields present in `json_data`, then saves.
   void load_from_json(const std::string& json_data);
@@ -54,10 +56,12 @@ class DefaultDataModel {
 
  private:
   enum class ReadResult { whole, partly, not_a_record };
-  // Overwrites the fields from `text`, logging what could not be read.
-  ReadResult overwrite_from(const std::string& text, const std::string& source);
-  // Keeps `text` under a free backup key; returns the key used.
-  std::string keep_unreadable(const std::string& text);
+  // Overwrites the fields from `text`, logging what could not be read. From text that does not
+  // parse, the members that do are taken; over first-time values when `salvage_over_first_time`.
+  ReadResult overwrite_from(const std::string& text, const std::string& source,
+                            bool salvage_over_first_time);
+  // Keeps a stored value under a free backup key; returns the key used.
+  std::string keep_unreadable(const engine::SettingsValue& value);
 };
 
 }  // namespace pondrix

@@ -16,7 +16,7 @@ namespace pondrix {
 
 namespace {
 
-// English first names; one occurs twice, as in the game's first release.
+// English first names. "Emily" occurs twice on purpose: it makes that name twice as likely.
 const std::vector<std::string> kNamesEn = {
     "Adam",    "Alice",  "Amber",  "Andrew",  "Anna",   "Ben",    "Bella",  "Brian",   "Caleb",
     "Chloe",   "Daniel", "David",  "Diana",   "Edward", "Ella",   "Emily",  "Emily",   "Ethan",

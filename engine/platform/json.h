@@ -18,8 +18,24 @@ namespace engine::json {
 
 using Json = nlohmann::ordered_json;
 
+// Deepest nesting of arrays and objects that parse accepts. Our texts nest a few levels (a layout
+// tree some dozens); far deeper text is damaged or hostile, and nlohmann copies nested values
+// recursively, so very deep values would overflow the stack.
+inline constexpr int kMaxDepth = 256;
+
 // Parses text; on failure returns nothing and, when `error` is given, stores a one-line reason.
+// Text nested deeper than kMaxDepth is refused before it is parsed.
 [[nodiscard]] std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+
+// What can still be read from the text of one object that does not parse as a whole (a damaged
+// byte, a cut-off end): each top-level member that parses on its own is kept; the others are
+// described in `lost`, a few bytes each. An empty result when no member could be read or the
+// text does not start as an object.
+struct Salvage {
+  Json members = Json::object();
+  std::vector<std::string> lost;
+};
+[[nodiscard]] Salvage salvage_members(std::string_view text);
 
 // Compact text, UTF-8 kept as is.
 [[nodiscard]] std::string dump(const Json& value);

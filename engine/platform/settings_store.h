@@ -11,8 +11,8 @@
 
 namespace engine {
 
-// A stored value keeps its kind: reading an int key as a string gives the default, as on the
-// platforms the game was first written for.
+// A stored value keeps its kind: reading an int key as a string gives the default rather than a
+// conversion, so a key never silently changes meaning when code and stored data disagree.
 using SettingsValue = std::variant<int, float, std::string>;
 
 class SettingsStore {

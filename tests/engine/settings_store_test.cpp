@@ -109,7 +109,7 @@ TEST(SettingsStore, ValuesKeepTheirKindAndSurviveReopening) {
   EXPECT_EQ(store->get_string("utf8 \"key\" 键"), "值|with|pipes");
   EXPECT_EQ(store->get_string("big"), big);
   EXPECT_FALSE(store->has_key("gone"));
-  // A value read as another kind gives the default, the way the game's stores always did.
+  // A value read as another kind gives the default, never a conversion.
   EXPECT_EQ(store->get_string("int", "d"), "d");
   EXPECT_EQ(store->get_int("float", -1), -1);
   EXPECT_EQ(store->get_float("utf8 \"key\" 键", 2.5f), 2.5f);

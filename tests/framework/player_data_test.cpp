@@ -105,6 +105,10 @@ constexpr const char* kFirstTime =
     R"("used_skin":0,"first_game":true,"skins":[0],"default_currency":0,"ph":5,)"
     R"("ph_time":1709632800,"show_ph":false})";
 
+// Far deeper than any record nests: enough to overflow the stack of a parser that follows it.
+const std::string kDeepSkins =
+    R"({"skins":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"level":1})";
+
 const LoadCase kLoadCases[] = {
     {"no_key", nullptr, kFirstTime, false},
     {"empty_text", "", kFirstTime, false},
@@ -122,7 +126,24 @@ const LoadCase kLoadCases[] = {
      R"("used_skin":2,"first_game":false,"skins":[],"default_currency":500,"ph":1,)"
      R"("ph_time":99,"show_ph":true})",
      false},
-    {"not_json", R"({"level":12,"default_curr)", kFirstTime, true},
+    // Damaged text: the members that still parse are taken over first-time values.
+    {"cut_off_text_keeps_the_complete_fields", R"({"level":12,"default_curr)",
+     R"({"play_count":0,"level":12,"music_state":true,"sound_state":true,"vibrate_state":true,)"
+     R"("used_skin":0,"first_game":true,"skins":[0],"default_currency":0,"ph":5,)"
+     R"("ph_time":1709632800,"show_ph":false})",
+     true},
+    {"ill_formed_utf8_in_a_key_loses_only_that_field",
+     "{\"level\":41,\"default_\xff_currency\":500,\"ph\":8,\"skins\":[0,4]}",
+     R"({"play_count":0,"level":41,"music_state":true,"sound_state":true,"vibrate_state":true,)"
+     R"("used_skin":0,"first_game":true,"skins":[0,4],"default_currency":0,"ph":8,)"
+     R"("ph_time":1709632800,"show_ph":false})",
+     true},
+    {"nesting_too_deep_loses_only_that_field", kDeepSkins.c_str(),
+     R"({"play_count":0,"level":1,"music_state":true,"sound_state":true,"vibrate_state":true,)"
+     R"("used_skin":0,"first_game":true,"skins":[0],"default_currency":0,"ph":5,)"
+     R"("ph_time":1709632800,"show_ph":false})",
+     true},
+    {"nothing_readable", R"({"lev)", kFirstTime, true},
     {"json_but_not_an_object", "[1,2,3]", kFirstTime, true},
     {"wrong_types_take_what_can_be_read",
      R"({"level":"12","music_state":1,"used_skin":5,"skins":[0,"4",6,2.5,7],)"
@@ -159,6 +180,20 @@ TEST_P(PlayerDataLoad, OverwritesPresentFieldsAndNeverLosesTheStoredText) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, PlayerDataLoad, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerDataTest, ANumberUnderTheKeyIsKeptAsideInItsKindAndLogged) {
+  store.set_int(kKey, 41);
+  data.load_from_pref();
+  EXPECT_EQ(store.get_int(data.backup_key(), -1), 41);
+  EXPECT_TRUE(log.contains(data.backup_key()));
+  EXPECT_EQ(stored(), kFirstTime);
+
+  log.clear();
+  store.set_float(kKey, 2.5f);
+  data.load_from_pref();
+  EXPECT_EQ(store.get_float(data.backup_key() + "-2"), 2.5f);
+  EXPECT_TRUE(log.contains(data.backup_key() + "-2"));
+}
 
 TEST_F(PlayerDataTest, EachUnreadableTextKeepsABackupOfItsOwn) {
   store.set_string(kKey, "garbage one");
@@ -353,7 +388,7 @@ const OperationCase kOperations[] = {
 class PlayerDataOperation : public PlayerDataTest,
                             public ::testing::WithParamInterface<OperationCase> {};
 
-TEST_P(PlayerDataOperation, PublishesAndSavesAsSpecified) {
+TEST_P(PlayerDataOperation, PublishesTheRightEventsAndSavesBeforeThem) {
   const OperationCase& c = GetParam();
   data.load_from_pref();
   data.ph_time = 99;

@@ -68,11 +68,12 @@ TEST(LevelMessageJson, AssetTextRoundTripsWithFieldNamesInRecordOrder) {
 
 TEST(LevelMessageJson, AbsentKeysKeepFieldsAndAPresentListReplacesTheOldOne) {
   LevelMessage level = sample_level();
-  const auto patch = Json::parse(R"({
+  const Json patch = engine::json::parse(R"({
     "camera_size": 60,
     "root": {"position": {"z": 9.5}},
     "message": [{"item_name": "GroundDefault", "position": {"x": 2}}]
-  })");
+  })")
+                         .value();
   std::string error;
   ASSERT_TRUE(read_json(patch, level, &error)) << error;
   EXPECT_EQ(level.camera_size, 60.0f);
@@ -91,6 +92,13 @@ TEST(LevelMessageJson, AbsentKeysKeepFieldsAndAPresentListReplacesTheOldOne) {
   ASSERT_TRUE(read_json(Json::object(), level));
   EXPECT_EQ(level.message.size(), 1u);
 }
+
+// Deeper than any level nests, enough to overflow the stack of a parser that follows it.
+std::string nested(const std::string& before, const std::string& after) {
+  return before + std::string(200000, '[') + std::string(200000, ']') + after;
+}
+const std::string kDeepPosition = nested(R"({"message":[{"position":)", R"(,"type":1}]})");
+const std::string kDeepSkin = nested(R"({"skin_data":[{"use_mesh":)", R"(,"selling":1}]})");
 
 struct BadLevel {
   const char* text;
@@ -119,11 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLevel{R"({"message": [{"type": 26}]})", "\"type\" 26 is outside 0..25"},
                     BadLevel{R"({"message": [{"type": -1}]})", "\"type\" -1"},
                     BadLevel{R"({"message": [{"group": 2.5}]})", "group"},
-                    BadLevel{R"({"message": [{"trigger": 1}]})", "trigger"}));
+                    BadLevel{R"({"message": [{"trigger": 1}]})", "trigger"},
+                    BadLevel{kDeepPosition.c_str(), "nested deeper than"}));
 
 TEST(LevelMessageJson, AWrongFieldKeepsItsValueWhileTheOthersAreRead) {
   LevelMessage level = sample_level();
-  const auto patch = Json::parse(R"({"camera_size": "wide", "player_color": {"r": 1}})");
+  const Json patch =
+      engine::json::parse(R"({"camera_size": "wide", "player_color": {"r": 1}})").value();
   std::string error;
   EXPECT_FALSE(read_json(patch, level, &error));
   EXPECT_EQ(level.camera_size, 41.5f);
@@ -149,7 +159,7 @@ TEST(SkinTableJson, RoundTripsAndRefusesMalformedEntries) {
 
   for (const char* bad : {"{", R"({"skin_data": 1})", R"({"skin_data": [{"selling": "5"}]})",
                           R"({"skin_data": [{}, {"selling_type": 3}]})",
-                          R"({"skin_data": [{"use_texture": false}]})"}) {
+                          R"({"skin_data": [{"use_texture": false}]})", kDeepSkin.c_str()}) {
     std::string error;
     EXPECT_FALSE(parse_player_skin(bad, &error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
