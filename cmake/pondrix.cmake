@@ -16,6 +16,10 @@ find_package(SQLite3 REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The Debian build of cpp-httplib is a compiled library whose classes change with its feature
+# macros: users must take its pkg-config flags or they disagree with it about object layouts.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Sources of one folder (recursively), picked up without listing each file.
 function(pondrix_sources out dir)
