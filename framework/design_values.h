@@ -1,0 +1,79 @@
+#pragma once
+
+// The numbers a designer tunes without a rebuild, one JSON file per subject under
+// assets/design/, read once at start. Reading is strict (engine/platform/json_fields.h): a
+// misspelt key, a wrong type or a value out of range is one error line naming the file and the
+// field, and the game does not start on it.
+//
+// Adding a file: give it a struct here, a member of DesignValues, and an entry in
+// design_files() (design_values.cpp) that reads it. Every listed file must exist; a .json file in
+// the folder that no entry reads is an error too, so a misnamed file is never silently ignored.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/curve.h"
+#include "engine/platform/json_fields.h"
+#include "play/rocker_controller.h"
+
+namespace pondrix {
+
+// hub.json: the hub's level intervals (a feature with interval N is due on levels that are
+// multiples of N) and the play count at which the seven-day sign-in opens by itself.
+struct HubDesign {
+  int turntable = 1;
+  int recommend = 1;
+  int box = 1;
+  int sign = 1;
+};
+
+// coin_flight.json: the reward dialog's coin flight.
+struct CoinFlightDesign {
+  float m_rotate = 0.03f;  // seconds between two spawn waves
+  float move_speed = 10;   // divisor of the flight distance: the rate factor
+  float rotate_speed = 3;  // multiplier of each coin's random spin
+  float start_offset = 1;  // half-width of the scatter of each coin's start point
+  engine::KeyCurve move_speed_curve{{{0, 1}, {1, 1}}};  // progress 0..1 to a speed factor
+};
+
+// joystick.json: the on-screen joystick.
+struct JoystickDesign {
+  RockerType mode = RockerType::Floating;
+  float move_threshold = 1;  // Dynamic: the normalised distance past which the base follows
+  float dead_zone = 0;       // normalised distance read as no input
+  float start_angle = 0;     // the angle a drag that never left the centre hands the piece
+  // Canvas units a finger travels from its press before its drags reach the joystick, so the
+  // jitter of a press never picks the direction.
+  float drag_threshold = 16;
+};
+
+struct DesignValues {
+  HubDesign hub;
+  CoinFlightDesign coin_flight;
+  JoystickDesign joystick;
+};
+
+// One file of the designer folder and how its top-level object is read into DesignValues.
+struct DesignFile {
+  std::string_view name;  // "hub.json"
+  void (*read)(engine::json::FieldReader& reader, DesignValues& values);
+};
+[[nodiscard]] const std::vector<DesignFile>& design_files();
+
+// Reads every file of `dir` (assets/design). Nothing and the one error line when a file is
+// missing, unknown or bad; the line names the file by `dir` as given.
+[[nodiscard]] std::optional<DesignValues> load_design_values(const std::filesystem::path& dir,
+                                                             std::string* error);
+
+// The values the game runs with: the defaults above until set_design_values (at start, from
+// the files).
+[[nodiscard]] const DesignValues& design_values();
+void set_design_values(DesignValues values);
+
+// The designer folder of an asset folder: <assets>/design.
+[[nodiscard]] std::filesystem::path design_dir(const std::filesystem::path& assets);
+
+}  // namespace pondrix

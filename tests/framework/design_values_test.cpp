@@ -1,0 +1,141 @@
+#include "framework/design_values.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace pondrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShipped = design_dir(PONDRIX_ASSET_DIR);
+
+// A copy of the shipped designer folder that a case may change.
+class DesignFolder {
+ public:
+  DesignFolder() {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() /
+           ("pondrix-design-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::create_directories(dir_);
+    for (const fs::directory_entry& e : fs::directory_iterator(kShipped)) {
+      fs::copy_file(e.path(), dir_ / e.path().filename());
+    }
+  }
+  ~DesignFolder() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name) << text;
+  }
+  [[nodiscard]] const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+TEST(DesignValuesTest, ShippedFilesLoadWithTheirValues) {
+  std::string error;
+  const std::optional<DesignValues> values = load_design_values(kShipped, &error);
+  ASSERT_TRUE(values) << error;
+  EXPECT_FLOAT_EQ(values->coin_flight.m_rotate, 0.03f);
+  EXPECT_FLOAT_EQ(values->coin_flight.move_speed, 10);
+  EXPECT_FLOAT_EQ(values->coin_flight.rotate_speed, 3);
+  EXPECT_FLOAT_EQ(values->coin_flight.start_offset, 1);
+  EXPECT_FALSE(values->coin_flight.move_speed_curve.empty());
+  // The drag's own direction steers only when the base comes to the finger.
+  EXPECT_NE(values->joystick.mode, RockerType::Fixed);
+  EXPECT_GE(values->hub.turntable, 1);
+  EXPECT_GE(values->hub.sign, 1);
+}
+
+TEST(DesignValuesTest, CurveReadsBetweenAndBeyondItsKeys) {
+  DesignFolder folder;
+  folder.write("coin_flight.json", R"({"m_rotate": 0.05, "move_speed": 4, "rotate_speed": 2,
+    "start_offset": 0.5, "move_speed_curve": [{"time": 1, "value": 3}, {"time": 0, "value": 1}]})");
+  std::string error;
+  const std::optional<DesignValues> values = load_design_values(folder.dir(), &error);
+  ASSERT_TRUE(values) << error;
+  const engine::KeyCurve& curve = values->coin_flight.move_speed_curve;
+  EXPECT_FLOAT_EQ(curve.evaluate(0), 1);
+  EXPECT_FLOAT_EQ(curve.evaluate(0.25f), 1.5f);
+  EXPECT_FLOAT_EQ(curve.evaluate(1), 3);
+  EXPECT_FLOAT_EQ(curve.evaluate(-1), 1);
+  EXPECT_FLOAT_EQ(curve.evaluate(2), 3);
+  EXPECT_FLOAT_EQ(values->coin_flight.m_rotate, 0.05f);
+}
+
+struct BrokenDesign {
+  const char* file;
+  const char* text;   // null: the file is removed
+  const char* error;  // after "<dir>/"; a trailing "..." matches any rest
+};
+
+constexpr BrokenDesign kBroken[] = {
+    {"hub.json", R"({"turntable": 1, "recommend": 1, "box": 0, "sign": 1})",
+     "hub.json: field \"box\": 0 is out of range 1..100000"},
+    {"hub.json", R"({"turntable": 1, "recommend": 1, "box": 2})",
+     "hub.json: missing field \"sign\""},
+    {"hub.json", R"({"turntable": 1, "recommend": 1, "box": 2, "sign": 1, "boxes": 3})",
+     "hub.json: unknown field \"boxes\""},
+    {"hub.json", R"({"turntable": 1.5, "recommend": 1, "box": 2, "sign": 1})",
+     "hub.json: field \"turntable\": expected a whole number"},
+    {"hub.json", R"({"turntable": 1, )", "hub.json: not valid JSON: ..."},
+    {"hub.json", R"([1])", "hub.json: expected an object"},
+    {"coin_flight.json",
+     R"({"m_rotate": 0.03, "move_speed": "fast", "rotate_speed": 3, "start_offset": 1,
+         "move_speed_curve": [{"time": 0, "value": 1}]})",
+     "coin_flight.json: field \"move_speed\": expected a number"},
+    {"coin_flight.json",
+     R"({"m_rotate": 0.03, "move_speed": 0, "rotate_speed": 3, "start_offset": 1,
+         "move_speed_curve": [{"time": 0, "value": 1}]})",
+     "coin_flight.json: field \"move_speed\": 0 is out of range 0.001..1000000"},
+    {"coin_flight.json",
+     R"({"m_rotate": 0.03, "move_speed": 10, "rotate_speed": 3, "start_offset": 1,
+         "move_speed_curve": [{"time": 0, "value": 1}, {"time": 2, "value": 1}]})",
+     "coin_flight.json: move_speed_curve[1]: field \"time\": 2 is out of range 0..1"},
+    {"coin_flight.json",
+     R"({"m_rotate": 0.03, "move_speed": 10, "rotate_speed": 3, "start_offset": 1,
+         "move_speed_curve": [{"time": 0, "valu": 1}]})",
+     "coin_flight.json: move_speed_curve[0]: missing field \"value\""},
+    {"coin_flight.json",
+     R"({"m_rotate": 0.03, "move_speed": 10, "rotate_speed": 3, "start_offset": 1,
+         "move_speed_curve": []})",
+     "coin_flight.json: field \"move_speed_curve\": needs at least one key"},
+    {"joystick.json", R"({"mode": "Floaty"})",
+     "joystick.json: field \"mode\": unknown value \"Floaty\" (one of Fixed, Floating, Dynamic)"},
+    {"joystick.json", R"({"mode": "Dynamic", "dead_zone": -0.1})",
+     "joystick.json: field \"dead_zone\": -0.1 is out of range 0..1"},
+    {"joystick.json", nullptr, "joystick.json: missing designer file"},
+    {"rewardz.json", "{}", "rewardz.json: unknown designer file (no reader for it)"},
+};
+
+TEST(DesignValuesTest, BrokenFilesGiveTheirOneErrorLine) {
+  for (const BrokenDesign& c : kBroken) {
+    SCOPED_TRACE(std::string(c.file) + " " + (c.text ? c.text : "(removed)"));
+    DesignFolder folder;
+    if (c.text) {
+      folder.write(c.file, c.text);
+    } else {
+      fs::remove(folder.dir() / c.file);
+    }
+    std::string error;
+    EXPECT_FALSE(load_design_values(folder.dir(), &error));
+    const std::string expected = (folder.dir() / c.error).string();
+    if (expected.ends_with("...")) {
+      EXPECT_TRUE(error.starts_with(expected.substr(0, expected.size() - 3))) << error;
+    } else {
+      EXPECT_EQ(error, expected);
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace pondrix
