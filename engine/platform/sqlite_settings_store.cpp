@@ -1,6 +1,7 @@
 #include "engine/platform/sqlite_settings_store.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <ctime>
@@ -140,29 +141,37 @@ Attempt load_rows(sqlite3* db, Values& out, const fs::path& file) {
 
 // Opens `file` for writing. Reads first and changes nothing until the file has proved to be a
 // sound store of ours (or a new one), so that a file set aside is exactly as it was found; then
-// WAL, synchronous=FULL and the table.
+// WAL, synchronous=FULL and the table. Objects that other tools add beside our table (an index,
+// the statistics of ANALYZE, a table of notes) do no harm and are left alone.
 Attempt open_writable(const fs::path& file, sqlite3*& db, Values& out) {
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return failed(db, rc);
   sqlite3_extended_result_codes(db, 1);
+  // SQLite opens a file it may not write read-only without a word; every write would fail later.
+  if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::cannot_write, "the file is read-only"};
   // Another instance of the game may hold the file for a moment.
   sqlite3_busy_timeout(db, 2000);
-  std::string foreign;
-  if ((rc = pragma_text(db,
-                        "SELECT count(*) FROM sqlite_schema WHERE name <> 'settings' AND name "
-                        "NOT LIKE 'sqlite_autoindex_settings%'",
-                        foreign)) != SQLITE_OK) {
-    return failed(db, rc);
-  }
-  if (foreign != "0") return {Outcome::bad_file, "it holds tables of another program"};
   std::string ours;
   if ((rc = pragma_text(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'", ours)) !=
       SQLITE_OK) {
     return failed(db, rc);
   }
-  // Rows before the check, so that a damaged file still gives up what it can.
+  // Rows before any check, so that a damaged or odd file still gives up what it can.
   if (ours != "0") {
     if (Attempt a = load_rows(db, out, file); a.outcome != Outcome::ok) return a;
+  }
+  std::string foreign;
+  if ((rc = pragma_text(db,
+                        ours == "0" ? "SELECT count(*) FROM sqlite_schema"
+                                    // A trigger or view could turn our writes into something else.
+                                    : "SELECT count(*) FROM sqlite_schema WHERE type IN "
+                                      "('trigger', 'view')",
+                        foreign)) != SQLITE_OK) {
+    return failed(db, rc);
+  }
+  if (foreign != "0") {
+    return {Outcome::bad_file, ours == "0" ? "it holds tables of another program"
+                                           : "it holds triggers or views of another program"};
   }
   std::string check;
   if ((rc = pragma_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return failed(db, rc);
@@ -191,25 +200,54 @@ std::string percent_encoded(const std::string& path) {
   return out;
 }
 
-// Opens `file` for reading only. A WAL database in a folder that cannot be written opens only as
-// immutable (without its journal), so that is the second try.
-Attempt open_read_only(const fs::path& file, sqlite3*& db, Values& out) {
-  Attempt last{Outcome::cannot_write, "cannot open"};
-  for (const char* query : {"?mode=ro", "?immutable=1"}) {
-    const std::string uri = "file:" + percent_encoded(file.string()) + query;
-    out.clear();
-    const int rc =
-        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (rc == SQLITE_OK) {
-      last = load_rows(db, out, file);
-      if (last.outcome == Outcome::ok) return last;
-    } else {
-      last = failed(db, rc);
-    }
+// Opens `file` through a URI with `query`, for reading only, and reads its rows.
+Attempt read_through(const fs::path& file, const char* query, sqlite3*& db, Values& out) {
+  const std::string uri = "file:" + percent_encoded(file.string()) + query;
+  out.clear();
+  const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  Attempt a = rc == SQLITE_OK ? load_rows(db, out, file) : failed(db, rc);
+  if (a.outcome != Outcome::ok) {
     sqlite3_close_v2(db);
     db = nullptr;
   }
-  return last;
+  return a;
+}
+
+// Reads a copy of the store and its journal in a scratch folder, where SQLite may apply the
+// journal. The copy is gone afterwards; `out` holds the state of the last commit.
+Attempt read_copy(const fs::path& file, Values& out) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "pondrix-store-read-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) {
+    return {Outcome::cannot_write, "no scratch folder to read its journal in"};
+  }
+  const fs::path scratch = pattern;
+  const fs::path copy = scratch / file.filename();
+  fs::copy_file(file, copy, ec);
+  if (!ec) fs::copy_file(file.string() + "-wal", copy.string() + "-wal", ec);
+  Attempt a{Outcome::cannot_write, "cannot copy it to read its journal (" + ec.message() + ")"};
+  if (!ec) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    a = rc == SQLITE_OK ? load_rows(db, out, file) : failed(db, rc);
+    sqlite3_close_v2(db);
+  }
+  fs::remove_all(scratch, ec);
+  return a;
+}
+
+// Opens `file` for reading only. A WAL store in a folder that cannot be written, without its
+// -shm file, opens only as immutable, and an immutable read ignores the journal: that gives the
+// state of the last commit only while the journal is empty. Otherwise a copy is read.
+Attempt open_read_only(const fs::path& file, sqlite3*& db, Values& out) {
+  const Attempt direct = read_through(file, "?mode=ro", db, out);
+  if (direct.outcome == Outcome::ok) return direct;
+  std::error_code ec;
+  const fs::path wal = file.string() + "-wal";
+  const bool journal_empty = !fs::exists(wal, ec) || fs::file_size(wal, ec) == 0;
+  if (!ec && journal_empty) return read_through(file, "?immutable=1", db, out);
+  out.clear();
+  return read_copy(file, out);
 }
 
 void close_keeping_file(sqlite3*& db) {
@@ -379,6 +417,8 @@ bool SqliteSettingsStore::resync() {
     if (!ok) sqlite3_reset(s);
   }
   if (ok && exec(write_, "COMMIT") == SQLITE_OK) return true;
+  // The rollback replaces SQLite's message with its own; the cause is the one to report.
+  resync_error_ = sqlite3_errmsg(write_);
   exec(write_, "ROLLBACK");
   return false;
 }
@@ -387,7 +427,8 @@ void SqliteSettingsStore::write(const std::string& what, const std::function<boo
   if (!write_) return;
   // After a failed write the file may lack any value of the cache, which already holds this
   // change too: rewrite it whole.
-  const bool ok = out_of_sync_ ? resync() : change();
+  const bool resyncing = out_of_sync_;
+  const bool ok = resyncing ? resync() : change();
   if (ok) {
     if (out_of_sync_) {
       log("settings store: writing " + path_.string() + " works again; " +
@@ -398,8 +439,9 @@ void SqliteSettingsStore::write(const std::string& what, const std::function<boo
   }
   ++failed_writes_;
   out_of_sync_ = true;
-  log_error("settings store: could not " + what + " in " + path_.string() + " (" +
-            sqlite3_errmsg(write_) + "); the value is kept in memory for this run");
+  const std::string cause = resyncing ? resync_error_ : sqlite3_errmsg(write_);
+  log_error("settings store: could not " + what + " in " + path_.string() + " (" + cause +
+            "); the value is kept in memory for this run");
 }
 
 void SqliteSettingsStore::persist_set(const std::string& key, const SettingsValue& value) {

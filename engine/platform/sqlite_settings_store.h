@@ -62,6 +62,8 @@ class SqliteSettingsStore final : public SettingsStore {
   std::size_t failed_writes_ = 0;
   // An earlier write failed, so the file may lack values the cache holds.
   bool out_of_sync_ = false;
+  // Why the last resync failed, taken before its rollback.
+  std::string resync_error_;
 };
 
 // The store file inside a data folder.

@@ -192,6 +192,18 @@ const BadFile kBadFiles[] = {
        sqlite3_close(db);
      },
      true, 0},
+    // A trigger could turn our writes into something else: the rows go into a fresh store.
+    {"trigger_on_our_table",
+     [](const fs::path& dir) {
+       make_store(dir, 60);
+       sqlite3* db = nullptr;
+       sqlite3_open(settings_file(dir).c_str(), &db);
+       sqlite3_exec(db,
+                    "CREATE TRIGGER eat AFTER INSERT ON settings BEGIN DELETE FROM settings; END",
+                    nullptr, nullptr, nullptr);
+       sqlite3_close(db);
+     },
+     true, 60},
     {"empty_file", [](const fs::path& dir) { write_file(settings_file(dir), ""); }, false, 0},
 };
 
@@ -230,6 +242,33 @@ TEST_P(BadStoreFile, StartsAFreshStoreAndKeepsTheOldBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Objects that other tools add to a sound store: the store stays in use with every row.
+TEST(SettingsStore, ExtraSchemaObjectsBesideOurTableAreLeftAloneAndEveryRowIsRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"an index", "CREATE INDEX by_value ON settings (value)"},
+      {"statistics", "ANALYZE"},
+      {"another table", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hi')"},
+  };
+  for (const auto& [name, sql] : cases) {
+    TempDir dir;
+    make_store(dir.path, 60);
+    sqlite3* db = nullptr;
+    sqlite3_open(settings_file(dir.path).c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << name;
+    sqlite3_close(db);
+
+    LogCapture log;
+    auto store = open_settings_store(dir.path);
+    EXPECT_EQ(store->values().size(), 60u) << name;
+    EXPECT_FALSE(store->moved_aside()) << name;
+    EXPECT_TRUE(store->writable()) << name;
+    EXPECT_TRUE(log.lines().empty()) << name;
+    store->set_int("after", 1);
+    store.reset();
+    EXPECT_EQ(open_settings_store(dir.path)->values().size(), 61u) << name;
+  }
+}
 
 TEST(SettingsStore, PathThatIsAFolderFallsBackToMemory) {
   TempDir dir;
@@ -280,6 +319,55 @@ TEST_F(SettingsStoreDeathTest, ReadOnlyFolderReadsTheSaveAndKeepsChangesInMemory
   }());
   EXPECT_EQ(read_file(settings_file(data)), before);
   EXPECT_EQ(open_settings_store(data)->get_int("level"), 12);
+}
+
+// A commit that is still in the journal when the folder becomes read-only (the process was
+// killed; nothing has been copied back into the file) and the journal's index file is gone.
+TEST_F(SettingsStoreDeathTest, ReadOnlyFolderNeverReadsAStateOlderThanTheLastCommit) {
+  TempDir dir;
+  const fs::path data = dir.path / "data";
+  const fs::path file = settings_file(data);
+  open_settings_store(data)->set_int("level", 37);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE settings SET value = 41 WHERE key = 'level'", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+  fs::remove(file.string() + "-shm");
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  EXPECT_IN_CHILD(true, [&] {
+    LogCapture log;
+    auto store = open_settings_store(data);
+    return store->get_int("level") == 41 && !store->writable() &&
+           lines_naming(log, file.string()) == 1;
+  }());
+  fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(open_settings_store(data)->get_int("level"), 41);
+}
+
+// SQLite opens a file it may not write read-only without a word; the store says so at open, and
+// not again at every change.
+TEST_F(SettingsStoreDeathTest, ReadOnlyFileIsNamedAsTheCauseOnceAtOpen) {
+  TempDir dir;
+  const fs::path file = settings_file(dir.path);
+  open_settings_store(dir.path)->set_int("level", 12);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_IN_CHILD(true, [&] {
+    LogCapture log;
+    auto store = open_settings_store(dir.path);
+    const bool at_open = lines_naming(log, file.string()) == 1 && log.contains("read-only") &&
+                         !store->writable() && store->get_int("level") == 12;
+    store->set_int("level", 13);
+    store->set_string("record", "{}");
+    return at_open && lines_naming(log, file.string()) == 1 && store->get_int("level") == 13;
+  }());
+  fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(open_settings_store(dir.path)->get_int("level"), 12);
 }
 
 TEST_F(SettingsStoreDeathTest, FailedWriteIsLoggedKeptAndWrittenWhenTheDiskAllowsAgain) {
