@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// What a track writes on its object.
-enum class AnimatedProperty { local_position, local_scale, local_euler_angles };
+// What a track writes on its object. canvas_group_alpha writes the key values' x into the
+// object's CanvasGroup (fades of interface panels); an object without one is left alone.
+enum class AnimatedProperty { local_position, local_scale, local_euler_angles, canvas_group_alpha };
 
 struct Keyframe {
   float time = 0;

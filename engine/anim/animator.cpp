@@ -8,6 +8,7 @@
 #include "engine/anim/tween_service.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas_group.h"
 
 namespace engine {
 namespace {
@@ -143,6 +144,9 @@ void Animator::write_pose() const {
         break;
       case AnimatedProperty::local_euler_angles:
         tr.set_local_euler_angles(v);
+        break;
+      case AnimatedProperty::canvas_group_alpha:
+        if (auto* group = target->get_component<CanvasGroup>()) group->alpha = v.x;
         break;
     }
   }
