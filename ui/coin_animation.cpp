@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/design_values.h"
 #include "framework/event_controller.h"
 
 namespace pondrix {
@@ -62,6 +63,14 @@ struct CoinSpace {
 };
 
 }  // namespace
+
+void CoinAnimation::set_design(const CoinFlightDesign& design) {
+  m_rotate = design.m_rotate;
+  move_speed = design.move_speed;
+  move_speed_curve = design.move_speed_curve;
+  rotate_speed = design.rotate_speed;
+  start_offset = design.start_offset;
+}
 
 void CoinAnimation::on_start() {
   if (!instance) instance = engine::Handle<CoinAnimation>(this);
@@ -191,7 +200,7 @@ engine::Routine CoinAnimation::fly(engine::Handle<const engine::GameObject> obj,
         tr.set_local_rotation(tr.local_rotation() *
                               engine::quat_from_euler(coin.rotate_speed * dt));
       }
-      const float curve = move_speed_curve ? move_speed_curve(coin.move_progress) : 0.0f;
+      const float curve = move_speed_curve.evaluate(coin.move_progress);
       coin.move_progress += std::max(curve, kMinSpeedFactor) * rate * dt;
       // A coin whose sprite went away with something else has arrived as far as the flight
       // is concerned.

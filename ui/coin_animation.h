@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/anim/curve.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -15,6 +16,8 @@ class GameObject;
 }
 
 namespace pondrix {
+
+struct CoinFlightDesign;
 
 // The burst of coins that flies from a closed reward dialog to the currency counter, one per
 // scene. A flight spawns its coins in waves that grow by one coin and shrink again (1, 2, …, 11,
@@ -44,8 +47,8 @@ class CoinAnimation : public engine::Component {
   // Divisor of the flight's distance: the rate factor is distance ÷ move_speed, so a flight
   // twice as long advances twice as fast per second.
   float move_speed = 10;
-  // Progress (0..1) to a speed factor; never below 0.1. Empty reads 0, i.e. that floor.
-  std::function<float(float)> move_speed_curve;
+  // Progress (0..1) to a speed factor; never below 0.1 (an empty curve reads 0: that floor).
+  engine::KeyCurve move_speed_curve;
   // Multiplier of each coin's random spin (degrees per second, 0..360 per axis).
   float rotate_speed = 3;
   // Half-width, per axis and in world units, of the random scatter of each coin's start.
@@ -55,6 +58,9 @@ class CoinAnimation : public engine::Component {
   std::function<void()> finished;
   // Real seconds between the end of a flight and `finished`.
   float delay_show = 0;
+
+  // Takes the five designer values of the flight.
+  void set_design(const CoinFlightDesign& design);
 
   // The entry point: a cue of Audio_Event Default_Currency, then `count` waves of copies of
   // `obj` from `start_target` to `finished_target`. `callback` replaces `finished` only when

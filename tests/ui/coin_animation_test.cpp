@@ -20,6 +20,10 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
+engine::KeyCurve flat(float factor) {
+  return engine::KeyCurve({{0, factor}, {1, factor}});
+}
+
 // A canvas with the flight's layer over it, a start element in the middle, targets straight
 // above it 5 and 10 world units away, and a coin template.
 class CoinFlightTest : public testing_support::SceneFixture {
@@ -36,7 +40,7 @@ class CoinFlightTest : public testing_support::SceneFixture {
     layer.add_component<engine::RectTransform>().stretch();
     flight = &layer.add_component<CoinAnimation>();
     // Speed factor 1 all the way: a flight of D units at move_speed 10 takes 10 ÷ D seconds.
-    flight->move_speed_curve = [](float) { return 1.0f; };
+    flight->move_speed_curve = flat(1);
     coin = &scene->create_template("Coin");
     auto& r = coin->add_component<engine::RectTransform>();
     r.size_delta = {56, 56};
@@ -152,19 +156,22 @@ TEST_F(CoinFlightTest, TheRateFactorIsTheDistanceOverTheSpeedAndTheCurveIsFloore
   const struct {
     const char* name;
     GameObject* target;
-    float curve;
+    engine::KeyCurve curve;
     double seconds;
   } cases[] = {
-      {"5 units at factor 1", near_target, 1, 2.0},
-      {"10 units at factor 1: twice as long, twice as fast", far_target, 1, 1.0},
-      {"10 units at factor 2", far_target, 2, 0.5},
-      {"a curve at 0 still moves at 0.1", far_target, 0, 10.0},
-      {"a negative curve too", far_target, -3, 10.0},
+      {"5 units at factor 1", near_target, flat(1), 2.0},
+      {"10 units at factor 1: twice as long, twice as fast", far_target, flat(1), 1.0},
+      {"10 units at factor 2", far_target, flat(2), 0.5},
+      // Read at the coin's progress: half the way at 1, the rest at 3.
+      {"a curve by progress", far_target, engine::KeyCurve({{0, 1}, {0.5f, 1}, {0.5f, 3}, {1, 3}}),
+       0.5 + 0.5 / 3},
+      {"a curve at 0 still moves at 0.1", far_target, flat(0), 10.0},
+      {"a negative curve too", far_target, flat(-3), 10.0},
+      {"and an empty one", far_target, engine::KeyCurve(), 10.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const float curve = c.curve;
-    flight->move_speed_curve = [curve](float) { return curve; };
+    flight->move_speed_curve = c.curve;
     int ended = 0;
     const double begun = scene->time().time;
     flight->get_play(
@@ -180,7 +187,7 @@ TEST_F(CoinFlightTest, TheRateFactorIsTheDistanceOverTheSpeedAndTheCurveIsFloore
 
 TEST_F(CoinFlightTest, CoinsStartScatteredAroundTheStartAndLandOnTheTarget) {
   flight->start_offset = 0.5f;
-  flight->move_speed_curve = [](float) { return 1.0f; };
+  flight->move_speed_curve = flat(1);
   flight->get_play(coin, 4, near_target, start, nullptr, 0, false);
   const Vec3 from = CoinAnimation::interface_position(*start);
   const Vec3 to = CoinAnimation::interface_position(*near_target);
