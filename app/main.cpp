@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_scene.h"
 #include "app/options.h"
+#include "app/script_driver.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -15,6 +18,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/platform/sqlite_settings_store.h"
 #include "engine/platform/system_language.h"
+#include "engine/platform/wall_clock.h"
 #include "play/replay.h"
 #include "engine/audio/audio_service.h"
 #if PONDRIX_HAVE_SDL_BACKEND
@@ -65,6 +69,14 @@ int run(const Options& options) {
                                        std::cerr);
   }
 
+  engine::WallClock::set_offset(options.clock_offset);
+  std::vector<pondrix::app::ScriptCommand> script;
+  if (options.script && !pondrix::app::load_script(*options.script, script, std::cerr)) return 1;
+  const bool script_shoots =
+      std::any_of(script.begin(), script.end(), [](const pondrix::app::ScriptCommand& c) {
+        return c.op == pondrix::app::ScriptOp::screenshot;
+      });
+
   std::unique_ptr<engine::SettingsStore> store = open_store(options);
   const engine::ScopedSettingsStore scoped_store(*store);
 
@@ -82,7 +94,7 @@ int run(const Options& options) {
     engine::SdlOptions sdl;
     // A capture of a fixed number of frames runs on simulated time, so it shows the same
     // moment on any machine.
-    if (options.screenshot && options.frames) {
+    if ((options.screenshot && options.frames) || script_shoots) {
       sdl.paced = false;
       sdl.width = 750;  // the canvas's reference size, one pixel per unit
       sdl.height = 1334;
@@ -111,8 +123,23 @@ int run(const Options& options) {
   pondrix::app::build_game_scene(scene, options);
   engine::FrameLoopOptions loop;
   loop.max_frames = options.frames;
+  std::optional<pondrix::app::ScriptDriver> driver;
+  if (options.script) {
+    driver.emplace(scene, std::move(script), std::cout, std::cerr);
+#if PONDRIX_HAVE_SDL_BACKEND
+    if (auto* sdl = dynamic_cast<engine::SdlBackend*>(backend.get())) {
+      driver->screenshot = [sdl](const std::string& file) { return sdl->save_screenshot(file); };
+    }
+#endif
+    loop.before_frame = [&driver] { return driver->before_frame(); };
+  }
   const std::int64_t frames = engine::run_frame_loop(scene, *backend, loop);
   engine::log("ran " + std::to_string(frames) + " frames");
+  if (driver) {
+    driver->stopped_early("the run ended after " + std::to_string(frames) +
+                          " frames, before this line was done");
+  }
+  if (options.dump_ui) pondrix::app::dump_interface(scene, nullptr, std::cout);
 
 #if PONDRIX_HAVE_SDL_BACKEND
   if (options.screenshot) {
@@ -121,7 +148,7 @@ int run(const Options& options) {
     engine::log("screenshot written to " + *options.screenshot);
   }
 #endif
-  return 0;
+  return driver && driver->failed() ? 1 : 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace pondrix::app {
 namespace {
@@ -84,6 +85,26 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       r.options.ads = v;
+    } else if (a == "--script") {
+      if (!value(v)) return r;
+      if (v.empty()) {
+        r.error = "--script needs a file name";
+        return r;
+      }
+      r.options.script = v;
+    } else if (a == "--clock-offset") {
+      if (!value(v)) return r;
+      const char* begin = v.data() + (v.starts_with('+') ? 1 : 0);
+      double s = 0;
+      const auto [ptr, ec] = std::from_chars(begin, v.data() + v.size(), s);
+      if (begin == v.data() + v.size() || ec != std::errc() || ptr != v.data() + v.size() ||
+          !std::isfinite(s)) {
+        r.error = "--clock-offset takes seconds (+3600, -60.5), not '" + v + "'";
+        return r;
+      }
+      r.options.clock_offset = s;
+    } else if (a == "--dump-ui") {
+      r.options.dump_ui = true;
     } else {
       r.error = "unknown option '" + a + "' (try --help)";
       return r;
@@ -91,6 +112,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   }
   if (r.options.moves && !r.options.level) r.error = "--moves needs --level N";
   if (r.options.moves && !r.options.headless) r.error = "--moves replays run with --headless";
+  if (r.options.moves && r.options.script) r.error = "--moves and --script do not mix";
   return r;
 }
 
@@ -103,6 +125,10 @@ std::string usage() {
          "  --moves LIST      with --headless --level N: replay up,down,left,right moves\n"
          "  --screenshot FILE write a PNG of the last frame (with --frames N)\n"
          "  --ads MODE        rewarded videos on desktop: succeed, fail or cancel\n"
+         "  --script FILE     play a script of taps, swipes, waits and checks; exit 1 on the\n"
+         "                    first failed line\n"
+         "  --clock-offset S  move the clock that time stamps read by S seconds\n"
+         "  --dump-ui         print the interface tree at the end (with --frames N)\n"
          "  --help            show this text\n";
 }
 

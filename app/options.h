@@ -16,6 +16,9 @@ struct Options {
   std::optional<int> level;               // play this level asset on a scratch store
   std::optional<std::vector<std::string>> moves;  // replay: up, down, left, right
   std::string ads = "succeed";            // the desktop stand-in's answer to rewarded videos
+  std::optional<std::string> script;      // play this script (see app/script_driver.h)
+  double clock_offset = 0;                // seconds added to the wall clock for time stamps
+  bool dump_ui = false;                   // print the interface tree at the end of the run
 };
 
 struct ParseResult {

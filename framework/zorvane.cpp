@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/platform/wall_clock.h"
 #include "framework/step_table.h"
 #include "rewards/ad_controller.h"
 #include "rewards/plan_manager.h"
@@ -41,11 +42,6 @@ const std::vector<std::string> kNamesCh = {
     "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明", "超", "秀", "霞", "平", "刚", "桂",
     "英", "华", "玉", "兰", "萍", "红", "鹏", "辉", "建", "文", "斌", "宇", "浩", "凯",
 };
-
-std::function<std::chrono::system_clock::time_point()>& clock_override() {
-  static std::function<std::chrono::system_clock::time_point()> clock;
-  return clock;
-}
 
 std::mt19937& name_random() {
   static std::mt19937 rng{std::random_device{}()};
@@ -188,12 +184,11 @@ DateTime Zorvane::local_epoch() {
 }
 
 DateTime Zorvane::now() {
-  const auto& clock = clock_override();
-  return to_local(clock ? clock() : std::chrono::system_clock::now());
+  return to_local(engine::WallClock::now());
 }
 
 void Zorvane::set_clock(std::function<std::chrono::system_clock::time_point()> clock) {
-  clock_override() = std::move(clock);
+  engine::WallClock::set_source(std::move(clock));
 }
 
 std::int64_t Zorvane::convert_date_time_to_long(DateTime time) {

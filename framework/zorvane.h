@@ -89,7 +89,8 @@ class Zorvane : public engine::Component {
   // stamps that must survive a restart (stamina, daily resets).
   [[nodiscard]] static DateTime now();
   [[nodiscard]] static DateTime to_local(std::chrono::system_clock::time_point instant);
-  // Replaces the wall clock (tests, tools); an empty function restores it.
+  // Replaces the wall clock's source (tests, tools); an empty function restores it. Every
+  // reading goes through engine::WallClock, so its offset (a script's "clock +S") applies too.
   static void set_clock(std::function<std::chrono::system_clock::time_point()> clock);
 
   [[nodiscard]] const char* type_name() const override { return "Zorvane"; }

@@ -11,6 +11,7 @@ std::int64_t run_frame_loop(Scene& scene, Backend& backend, const FrameLoopOptio
   std::int64_t frames = 0;
   double last = backend.now();
   while (!options.max_frames || frames < *options.max_frames) {
+    if (options.before_frame && !options.before_frame()) break;
     if (!backend.poll(scene)) break;
     double dt = options.simulated_frame_seconds;
     if (backend.paced()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -27,6 +28,9 @@ struct FrameLoopOptions {
   double simulated_frame_seconds = 1.0 / 60.0;
   // The longest real time one frame may report (a stall, a debugger stop).
   double max_frame_seconds = 0.25;
+  // Runs before each frame's poll, the previous frame presented (a script reads that picture and
+  // queues the next input here); false ends the loop before the frame.
+  std::function<bool()> before_frame;
 };
 
 // Drives a scene: loads it, then runs frames until the backend asks to quit or max_frames ran.

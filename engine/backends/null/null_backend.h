@@ -1,13 +1,21 @@
 #pragma once
 
 #include "engine/core/frame_loop.h"
+#include "engine/core/scene.h"
+#include "engine/ui/input_queue.h"
+#include "engine/ui/pointer_input.h"
 
 namespace engine {
 
 // No window, no sound: the real frame loop with simulated time, for headless runs and CI.
 class NullBackend final : public Backend {
  public:
-  bool poll(Scene&) override { return !quit_; }
+  // No devices: a frame's input is only what a program queued (InputQueue).
+  bool poll(Scene& scene) override {
+    if (auto* input = scene.find_service<PointerInput>()) input->begin_frame();
+    deliver_queued_input(scene);
+    return !quit_;
+  }
   void present(Scene&) override { ++presented_; }
   [[nodiscard]] double now() override { return 0; }
   [[nodiscard]] bool paced() const override { return false; }

@@ -12,6 +12,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/input_queue.h"
 #include "engine/ui/pointer_input.h"
 
 namespace engine {
@@ -180,6 +181,8 @@ bool SdlBackend::poll(Scene& scene) {
   input.begin_frame();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(scene, event);
+  // A script's input comes after the devices', as one more source of the same stream.
+  deliver_queued_input(scene);
   const glm::ivec2 px = drawable_size();
   renderer_->set_target_size(px.x, px.y);
   SDL_GL_MakeCurrent(window_, context_);
