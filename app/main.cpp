@@ -9,6 +9,7 @@
 #include "app/game_scene.h"
 #include "app/options.h"
 #include "app/script_driver.h"
+#include "engine/audio/audio_service.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -19,8 +20,9 @@
 #include "engine/platform/sqlite_settings_store.h"
 #include "engine/platform/system_language.h"
 #include "engine/platform/wall_clock.h"
+#include "map/resources_controller.h"
+#include "play/game_data.h"
 #include "play/replay.h"
-#include "engine/audio/audio_service.h"
 #if PONDRIX_HAVE_SDL_BACKEND
 #include "engine/backends/sdl/audio_mixer.h"
 #include "engine/backends/sdl/sdl_backend.h"
@@ -58,6 +60,17 @@ std::string join(const std::vector<std::string>& moves) {
 }
 
 int run(const Options& options) {
+  // Every designer and interface file is read and checked before anything is built: a bad one
+  // stops the game with its one line, never a half-built screen.
+  std::string data_error;
+  std::optional<pondrix::GameData> data =
+      pondrix::load_game_data(pondrix::ResourcesController::asset_dir(), &data_error);
+  if (!data) {
+    std::fprintf(stderr, "%s\n", data_error.c_str());
+    return 1;
+  }
+  pondrix::install_game_data(std::move(*data));
+
   // The desktop stands in for the Android side: rewarded videos answer as --ads says.
   const std::optional<engine::VideoAnswer> answer = engine::parse_video_answer(options.ads);
   engine::set_native_bridge(
@@ -65,8 +78,7 @@ int run(const Options& options) {
 
   // A replay plays on a scratch store of its own and prints its result line last.
   if (options.moves) {
-    return pondrix::run_replay_command(*options.level, join(*options.moves), std::cout,
-                                       std::cerr);
+    return pondrix::run_replay_command(*options.level, join(*options.moves), std::cout, std::cerr);
   }
 
   engine::WallClock::set_offset(options.clock_offset);

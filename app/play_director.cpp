@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "engine/anim/tween.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/ui/text.h"
 #include "framework/zorvane.h"
 #include "play/game_controller.h"
@@ -16,6 +19,9 @@ namespace {
 constexpr double kButtonsSeconds = 0.5;
 // The result screen's place between the win and the next board.
 constexpr double kSettlementSeconds = 2.0;
+// The header buttons travel this far, and this long, between the main and the game screen.
+constexpr float kButtonSlide = 300;
+constexpr double kButtonSlideSeconds = 0.35;
 
 engine::Routine enter_play(bool* entering) {
   co_await engine::wait_seconds(PlayerController::kDropSeconds + 0.2);
@@ -43,26 +49,44 @@ void PlayDirector::on_create() {
   landed_action = make_handler([this] { landed(); });
   won_action = make_handler([this] { won(); });
   main_action = make_handler([this] { back_to_main(); });
+  enter_game_action = make_handler([this] { slide_buttons(kButtonSlide); });
 }
 
 void PlayDirector::on_enable() {
   EventController::AddListener(Game_Event::Map_Load_Success, landed_action);
   EventController::AddListener(Game_State::Game_Over, won_action);
   EventController::AddListener(Game_State::Enter_Main, main_action);
+  EventController::AddListener(Game_State::Enter_Game, enter_game_action);
 }
 
 void PlayDirector::on_disable() {
   EventController::RemoveListener(Game_Event::Map_Load_Success, landed_action);
   EventController::RemoveListener(Game_State::Game_Over, won_action);
   EventController::RemoveListener(Game_State::Enter_Main, main_action);
+  EventController::RemoveListener(Game_State::Enter_Game, enter_game_action);
+}
+
+void PlayDirector::slide_buttons(float toward_centre) const {
+  // Skip sits at the right edge, restart at the left: toward the centre is −x and +x.
+  const std::pair<engine::GameObject*, float> buttons[] = {{skip_button.get(), -toward_centre},
+                                                           {restart_button.get(), toward_centre}};
+  for (const auto& [button, dx] : buttons) {
+    if (!button) continue;
+    const float x = button->transform().local_position().x;
+    engine::tween_local_move_axis(*button, engine::Axis::x, x + dx, kButtonSlideSeconds)
+        .ease(engine::Ease::sine_out);
+  }
 }
 
 void PlayDirector::show_level() {
   const Zorvane* hub = Zorvane::Instance();
-  if (!hub || !level_label) return;
+  if (!hub) return;
+  if (cash_label) cash_label->text = std::to_string(hub->player_data.default_currency);
+  if (power_label) power_label->text = std::to_string(hub->player_data.ph);
   const int shown = hub->player_data.level + 1;
-  level_label->text = hub->chinese() ? "第 " + std::to_string(shown) + " 关"
-                                     : "Level " + std::to_string(shown);
+  if (level_label)
+    level_label->text =
+        hub->chinese() ? "第 " + std::to_string(shown) + " 关" : "Level " + std::to_string(shown);
 }
 
 void PlayDirector::landed() {
@@ -74,7 +98,10 @@ void PlayDirector::landed() {
   start_routine(enter_play(&entering_));
 }
 
-void PlayDirector::won() { start_routine(settle_and_level_up()); }
+void PlayDirector::won() {
+  slide_buttons(-kButtonSlide);
+  start_routine(settle_and_level_up());
+}
 
 void PlayDirector::back_to_main() {
   // The next board (or the same one, after running out of steps) is built under the curtain;

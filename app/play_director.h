@@ -12,12 +12,19 @@ namespace pondrix::app {
 
 // Runs the flow the main and game screens will run once they exist: after the piece lands it
 // enters play, a win levels up and builds the next board under the loading curtain, and closing
-// the out-of-steps window builds the same board again. It also keeps the level label current.
+// the out-of-steps window builds the same board again. It also keeps the level, currency and
+// stamina labels current and slides the header buttons in and out as the game screen does.
 class PlayDirector : public engine::Component {
  public:
   // The level to play first; negative: the player's own.
   int start_level = -1;
   engine::Handle<engine::Text> level_label;
+  engine::Handle<engine::Text> cash_label;
+  engine::Handle<engine::Text> power_label;
+  // The game screen's header buttons, laid out off screen (where the main screen keeps them):
+  // they slide in by 300 units when a game is entered and out again when it is won.
+  engine::Handle<engine::GameObject> skip_button;
+  engine::Handle<engine::GameObject> restart_button;
 
   [[nodiscard]] const char* type_name() const override { return "PlayDirector"; }
 
@@ -31,10 +38,12 @@ class PlayDirector : public engine::Component {
   void landed();
   void won();
   void back_to_main();
+  void slide_buttons(float toward_centre) const;
 
   EventHandler landed_action;
   EventHandler won_action;
   EventHandler main_action;
+  EventHandler enter_game_action;
   bool entering_ = false;
 };
 

@@ -54,11 +54,16 @@ BoardScene add_board_to_scene(engine::Scene& scene) {
 }
 
 engine::GameObject& add_loading_curtain(engine::GameObject& layers) {
-  engine::GameObject& curtain = layers.create_child("Loading");
-  curtain.set_active(false);
-  curtain.add_component<engine::RectTransform>().stretch();
-  curtain.add_component<engine::Image>().color = {0.93f, 0.94f, 1.0f, 1};
-  curtain.add_component<engine::CanvasGroup>();
+  engine::GameObject* laid_out = layers.find("Loading");
+  engine::GameObject& curtain = laid_out ? *laid_out : layers.create_child("Loading");
+  if (!laid_out) {
+    curtain.set_active(false);
+    curtain.add_component<engine::RectTransform>().stretch();
+  }
+  if (!curtain.get_component<engine::Image>()) {
+    curtain.add_component<engine::Image>().color = {0.93f, 0.94f, 1.0f, 1};
+  }
+  if (!curtain.get_component<engine::CanvasGroup>()) curtain.add_component<engine::CanvasGroup>();
   curtain.add_component<LoadHelper>();
   return curtain;
 }

@@ -22,8 +22,9 @@ struct BoardScene {
 // in the scene without a slideway colour table is given slideway_palette().
 BoardScene add_board_to_scene(engine::Scene& scene);
 
-// The loading curtain, as the content of the layer stack's "Loading" layer: a child of
-// `layers` (the LayerGroup's object), inactive until the layer is opened.
+// The loading curtain, as the content of the layer stack's "Loading" layer: the child of that
+// name of `layers` (the LayerGroup's object) as laid out, or a plain one made here, inactive
+// until the layer is opened. It gets its behaviour here, and a picture if it has none.
 engine::GameObject& add_loading_curtain(engine::GameObject& layers);
 
 }  // namespace pondrix

@@ -1,18 +1,25 @@
 #include "play/play_scene.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_library.h"
+#include "framework/design_values.h"
 #include "framework/game_object_pool.h"
 #include "framework/zorvane.h"
 #include "map/board_scene.h"
 #include "map/resources_controller.h"
 #include "play/game_controller.h"
+#include "play/game_data.h"
+#include "play/interface_paths.h"
 #include "play/player_controller.h"
 #include "play/player_piece.h"
 #include "play/rocker_pointer_feed.h"
@@ -25,20 +32,16 @@
 namespace pondrix {
 namespace {
 
-engine::RectTransform& rect(engine::GameObject& object, engine::Vec2 anchor, engine::Vec2 position,
-                            engine::Vec2 size) {
-  auto& r = object.add_component<engine::RectTransform>();
-  r.anchor_min = anchor;
-  r.anchor_max = anchor;
-  r.anchored_position = position;
-  r.size_delta = size;
-  return r;
+// A layout the code builds; the shipped set is checked at start, so a missing one is a build
+// fault.
+const engine::Layout& layout_of(const engine::UiLibrary& ui, std::string_view name) {
+  const engine::Layout* layout = ui.layout(name);
+  if (!layout) {
+    engine::log_error("interface layout \"" + std::string(name) + "\" is missing");
+    std::abort();
+  }
+  return *layout;
 }
-
-// The layers with no content in a scene without screens; the curtain and the step window are
-// added with theirs.
-constexpr const char* kLayerNames[] = {"Store",    "Success", "Failed", "SkipGame", "GetStar",
-                                       "SetLayer", "Door",    "PH",     "Step"};
 
 }  // namespace
 
@@ -50,6 +53,11 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   auto& pool = hub_object.add_component<GameObjectPool>();
   auto& hub = hub_object.add_component<Zorvane>();
   hub.pool = engine::Handle<GameObjectPool>(pool);
+  const HubDesign& intervals = design_values().hub;
+  hub.turntable = intervals.turntable;
+  hub.recommend = intervals.recommend;
+  hub.box = intervals.box;
+  hub.sign = intervals.sign;
 
   if (options.add_board) {
     options.add_board(scene);
@@ -79,51 +87,38 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   camera.transform().set_position({0, kDistance * std::sin(tilt), -kDistance * std::cos(tilt)});
   camera.transform().set_euler_angles({kTilt, 0, 0});
 
-  engine::GameObject& canvas = scene.create_object("Canvas");
-  canvas.add_component<engine::Canvas>();
+  // The interface is data (assets/Pondrix/UI); this code gives its elements their behaviour,
+  // finding them by the paths of ui_paths.
+  const engine::UiLibrary& ui = options.ui ? *options.ui : game_ui();
+  engine::GameObject& canvas = layout_of(ui, ui_paths::kCanvasLayout).build(scene);
+  engine::GameObject& layers = *canvas.find(ui_paths::kLayers);
+  for (const ui_paths::LayerFile& file : ui_paths::kLayerFiles) {
+    layout_of(ui, file.layout).build(scene, &layers);
+  }
 
-  // The game screen's header and counter.
-  engine::GameObject& head = canvas.create_child("Head");
-  head.add_component<engine::RectTransform>().stretch();
-  rect(head.create_child("BtnSkip"), {1, 1}, {-90, -90}, {120, 120});
-  rect(head.create_child("BtnRestart"), {0, 1}, {90, -90}, {120, 120});
-  engine::GameObject& steps = canvas.create_child("Step");
-  rect(steps, {0.5f, 1}, {0, -170}, {200, 80});
+  engine::GameObject& steps = *canvas.find(ui_paths::kStepCounter);
   auto& counter = steps.add_component<StepHelper>();
-  engine::GameObject& steps_text = steps.create_child("Count");
-  rect(steps_text, {0.5f, 0.5f}, {0, 0}, {200, 80});
-  auto& count_text = steps_text.add_component<engine::Text>();
-  count_text.font_size = 64;
-  count_text.color = {0.30f, 0.34f, 0.52f, 1};
-  counter.show = engine::Handle<engine::Text>(count_text);
-  counter.son = engine::Handle<engine::GameObject>(steps_text);
-  steps_text.set_active(false);
+  counter.show = ui_control<engine::Text>(canvas, ui_paths::kStepCount);
+  counter.son = ui_object(canvas, ui_paths::kStepHolder);
   out.counter = engine::Handle<StepHelper>(counter);
 
   // The joystick listens over the whole screen; its base and knob are drawn where it is.
-  engine::GameObject& area = canvas.create_child("Rocker");
-  area.add_component<engine::RectTransform>().stretch();
-  engine::GameObject& base = area.create_child("Background");
-  auto& base_rect = rect(base, {0, 0}, kJoystickPosition, kJoystickSize);
-  engine::GameObject& knob = base.create_child("Handle");
-  auto& knob_rect = rect(knob, {0.5f, 0.5f}, {0, 0}, kJoystickSize * 0.4f);
+  const JoystickDesign& design = design_values().joystick;
+  engine::GameObject& area = *canvas.find(ui_paths::kRocker);
   auto& joystick = area.add_component<RockerController>();
-  joystick.joystickType = options.joystick;
-  joystick.background = engine::Handle<engine::RectTransform>(base_rect);
-  joystick.handle = engine::Handle<engine::RectTransform>(knob_rect);
+  joystick.joystickType = options.joystick.value_or(design.mode);
+  joystick.MoveThreshold = design.move_threshold;
+  joystick.DeadZone(design.dead_zone);
+  joystick.y_aixs = design.start_angle;
+  joystick.drag_threshold = design.drag_threshold;
+  joystick.background = ui_control<engine::RectTransform>(canvas, ui_paths::kRockerBase);
+  joystick.handle = ui_control<engine::RectTransform>(canvas, ui_paths::kRockerKnob);
   out.joystick = engine::Handle<RockerController>(joystick);
   area.add_component<RockerPointerFeed>();
 
-  engine::GameObject& layers = canvas.create_child("Layers");
-  layers.add_component<engine::RectTransform>().stretch();
-  for (const char* name : kLayerNames) {
-    engine::GameObject& layer = layers.create_child(name);
-    layer.add_component<engine::RectTransform>().stretch();
-    layer.set_active(false);
-  }
   add_loading_curtain(layers);
-  out.step_window =
-      engine::Handle<StepWindowHelper>(layers.find("Step")->add_component<StepWindowHelper>());
+  engine::GameObject& step_layer = *layers.find("Step");
+  out.step_window = engine::Handle<StepWindowHelper>(step_layer.add_component<StepWindowHelper>());
   out.layers = engine::Handle<LayerGroup>(layers.add_component<LayerGroup>());
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/core/object.h"
 #include "play/rocker_controller.h"
@@ -8,6 +9,7 @@
 namespace engine {
 class GameObject;
 class Scene;
+class UiLibrary;
 }  // namespace engine
 
 namespace pondrix {
@@ -20,15 +22,18 @@ class StepWindowHelper;
 
 // What a scene needs to play a level without the main and game screens: the ad bridge's object,
 // the hub with its pool, the board (registry, map builder and templates, added by `add_board`),
-// the flow, the piece, a camera, and an interface canvas with the joystick, the step counter, the
-// header's skip and restart buttons and the layer stack (the loading curtain, the out-of-steps
-// window and the other layers, empty). Replays and the tests of play build it; the game's own
-// scene adds the screens around the same parts.
+// the flow, the piece, a camera, and the interface canvas built from its layouts (canvas.json and
+// one file per layer) with the joystick, the step counter and the layer stack given their
+// components. Replays and the tests of play build it; the game's own scene adds the screens
+// around the same parts.
 struct PlaySceneOptions {
   // Adds the asset registry, the map builder and the board templates; empty: the game's own
   // (add_board_to_scene). Runs after the hub is created and before the flow and the piece.
   std::function<void(engine::Scene&)> add_board;
-  RockerType joystick = RockerType::Fixed;
+  // The joystick's mode; empty: the designer's (joystick.json).
+  std::optional<RockerType> joystick;
+  // The interface to build; null: game_ui().
+  const engine::UiLibrary* ui = nullptr;
 };
 
 struct PlayScene {
@@ -43,7 +48,9 @@ struct PlayScene {
 // Builds the parts into `scene`, which must not be loaded yet.
 PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options);
 
-// Where the joystick's base is laid out: the middle of the lower part of the canvas.
+// Where canvas.json lays out the joystick's base (anchored to the bottom left): the middle of
+// the lower part of the canvas. Replays push the knob by a share of its size; a test checks the
+// layout agrees.
 inline constexpr engine::Vec2 kJoystickPosition{375, 300};
 inline constexpr engine::Vec2 kJoystickSize{240, 240};
 

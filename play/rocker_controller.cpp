@@ -90,6 +90,7 @@ void RockerController::on_pointer_down(const engine::PointerEvent& event) {
 
 void RockerController::on_drag(const engine::PointerEvent& event) {
   if (!in_game()) return;
+  if (glm::length(event.position - event.press_position) < drag_threshold) return;
   engine::RectTransform* base = background.get();
   if (!base) return;
   const engine::GameObject& object = base->game_object();

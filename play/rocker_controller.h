@@ -37,6 +37,9 @@ class RockerController : public engine::Cloneable<RockerController>,
   engine::Vec2 input{0, 0};
   engine::Vec2 center{0.5f, 0.5f};
   engine::Vec2 fixedPosition{0, 0};
+  // Canvas units a finger travels from its press before its drags count, so that the jitter of a
+  // press in the free modes, where the base comes to the finger, never picks the direction.
+  float drag_threshold = 0;
 
   // Normalised distance at or below which the input counts as zero; kept as a magnitude.
   [[nodiscard]] float DeadZone() const { return deadZone; }

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "framework/event_controller.h"
+#include "play/interface_paths.h"
 #include "play/player_controller.h"
 #include "rewards/ad_controller.h"
 #include "rewards/tolvani_ads_manager.h"
@@ -43,8 +44,8 @@ void StepWindowHelper::on_click_video() {
 
 void StepWindowHelper::on_click_close() {
   // The game screen slid these by −300 and +300 when the game began; put them back at once.
-  shift_x(find_header_button(game_object(), "Head/BtnSkip"), 300);
-  shift_x(find_header_button(game_object(), "Head/BtnRestart"), -300);
+  shift_x(find_header_button(game_object(), ui_paths::kSkipButton), 300);
+  shift_x(find_header_button(game_object(), ui_paths::kRestartButton), -300);
   EventController::SendMessage(Audio_Event::Click);
   if (engine::GameObject* record = ADController::VideoRecordBtn.get()) record->set_active(false);
   game_object().set_active(false);

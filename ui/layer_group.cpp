@@ -33,6 +33,12 @@ const std::array<LayerGroup::Entry, 10> LayerGroup::kLayers = {{
     {"Step", "Step", &LayerGroup::step},
 }};
 
+std::array<std::string_view, 10> LayerGroup::layer_children() {
+  std::array<std::string_view, 10> out;
+  for (std::size_t i = 0; i < kLayers.size(); ++i) out[i] = kLayers[i].child;
+  return out;
+}
+
 void LayerGroup::on_create() {
   instance = engine::Handle<LayerGroup>(this);
   for (const Entry& e : kLayers) {

@@ -44,6 +44,8 @@ class LayerGroup : public engine::Component {
 
   // The layer object of a key, or null (tests, and scene code that wires the layers).
   [[nodiscard]] engine::GameObject* layer(std::string_view key) const;
+  // The child names of the ten layers, in table order: what the layout must provide.
+  [[nodiscard]] static std::array<std::string_view, 10> layer_children();
 
   [[nodiscard]] const char* type_name() const override { return "LayerGroup"; }
 

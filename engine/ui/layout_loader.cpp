@@ -21,6 +21,7 @@ struct Layout::Node {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchored_position{0, 0};
   Vec2 size_delta{0, 0};
+  Vec2 offset{0, 0};  // the Transform's local x, y: where slides and tweens start from
   Vec2 scale{1, 1};
   float rotation = 0;
   std::vector<ControlBuild> controls;
@@ -135,6 +136,7 @@ void read_node(const Json& value, const std::string& parent_path, const std::str
   r.boolean("active", node.active);
   r.string("tag", node.tag);
   r.object("rect", [&node](FieldReader& rect) { read_rect(rect, node); });
+  r.vec2("offset", node.offset, -kMaxUnits, kMaxUnits);
   r.vec2("scale", node.scale, -1000, 1000);
   r.number("rotation", node.rotation, -3600, 3600);
 
@@ -204,6 +206,7 @@ void apply_node(const Layout::Node& node, GameObject& object) {
   rect.pivot = node.pivot;
   rect.anchored_position = node.anchored_position;
   rect.size_delta = node.size_delta;
+  if (node.offset != Vec2{0, 0}) object.transform().set_local_position({node.offset, 0});
   if (node.scale != Vec2{1, 1}) object.transform().set_local_scale({node.scale.x, node.scale.y, 1});
   if (node.rotation != 0) object.transform().set_local_euler_angles({0, 0, node.rotation});
   for (const Layout::Node& child : node.children) {
