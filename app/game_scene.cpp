@@ -11,6 +11,7 @@
 #include "play/game_data.h"
 #include "play/interface_paths.h"
 #include "play/play_scene.h"
+#include "ui/cash_helper.h"
 
 namespace pondrix::app {
 
@@ -32,6 +33,9 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
     director.cash_label = ui_control<engine::Text>(*canvas, ui_paths::kCashCount);
     director.power_label = ui_control<engine::Text>(*canvas, ui_paths::kPowerCount);
     director.skip_button = ui_object(*canvas, ui_paths::kSkipButton);
+    if (engine::GameObject* cash = canvas->find(ui_paths::kCashCount)) {
+      cash->add_component<CashHelper>();
+    }
     director.restart_button = ui_object(*canvas, ui_paths::kRestartButton);
   }
 }

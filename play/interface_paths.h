@@ -11,8 +11,8 @@ namespace pondrix::ui_paths {
 // The canvas: canvas.json, root "Canvas".
 inline constexpr std::string_view kCanvasLayout = "canvas";
 inline constexpr const char* kLevelLabel = "Level/Label";
-inline constexpr const char* kCashCount = "Cash/Count";
-inline constexpr const char* kPowerCount = "PH/Count";
+inline constexpr const char* kCashCount = "Cash/Amount";
+inline constexpr const char* kPowerCount = "PH/Amount";
 inline constexpr const char* kSkipButton = "Head/BtnSkip";
 inline constexpr const char* kRestartButton = "Head/BtnRestart";
 inline constexpr const char* kStepCounter = "Step";

@@ -31,7 +31,7 @@ wait 1
 expect //Count text "14"
 drag 90
 wait 1
-expect Step/Count text "13"
+expect Step/Counter/Count text "13"
 expect Layers/Step inactive
 '
 for mode in headless window; do
@@ -64,8 +64,8 @@ check "a missing script file is an error" '[ $rc -eq 1 ] && grep -q "^script: ca
 
 run dump --headless --level 2 <<<$'until //Count active\ndump Step'
 check "dump prints the subtree with names, state, box and text" \
-  '[ $rc -eq 0 ] && grep -qx "Step  active  275,1124 200x80" <<<"$out" &&
-   grep -qx "  Count  active  275,1124 200x80  \"15\"" <<<"$out"'
+  '[ $rc -eq 0 ] && grep -qx "Step  active  270,1046 210x140" <<<"$out" &&
+   grep -qx "    Count  active  270,1049 210x110  \"15\"" <<<"$out"'
 out=$("$exe" --headless --level 2 --frames 200 --dump-ui 2>&1); rc=$?
 check "--dump-ui prints the whole tree after the frames" \
   '[ $rc -eq 0 ] && grep -qx "Canvas  active  0,0 750x1334" <<<"$out" &&
