@@ -2,6 +2,7 @@
 
 #include "app/options.h"
 #include "app/play_director.h"
+#include "app/reward_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -19,6 +20,7 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
   // The hub, the board, the flow, the piece, the camera, the joystick, the step counter and
   // the layer stack.
   build_play_scene(scene, {});
+  add_reward_backbone(scene, options);
 
   engine::GameObject& audio = scene.create_object("AudioController");
   audio.add_component<engine::AudioSource>();

@@ -85,6 +85,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       r.options.ads = v;
+    } else if (a == "--caps-url") {
+      if (!value(v)) return r;
+      if (!v.starts_with("http://") && !v.starts_with("https://")) {
+        r.error = "--caps-url takes an http:// or https:// base URL, not '" + v + "'";
+        return r;
+      }
+      r.options.caps_url = v;
     } else if (a == "--script") {
       if (!value(v)) return r;
       if (v.empty()) {
@@ -129,6 +136,8 @@ std::string usage() {
          "                    first failed line\n"
          "  --clock-offset S  move the clock that time stamps read by S seconds\n"
          "  --dump-ui         print the interface tree at the end (with --frames N)\n"
+         "  --caps-url URL    ask this server for the extra-ad caps (base URL, e.g.\n"
+         "                    http://127.0.0.1:8080/Byte/class/; see pondrix-caps-server)\n"
          "  --help            show this text\n";
 }
 

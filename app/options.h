@@ -12,13 +12,14 @@ struct Options {
   bool headless = false;
   std::optional<std::int64_t> frames;
   std::optional<std::string> data_dir;
-  std::optional<std::string> screenshot;  // PNG of the last frame, written at exit
-  std::optional<int> level;               // play this level asset on a scratch store
+  std::optional<std::string> screenshot;          // PNG of the last frame, written at exit
+  std::optional<int> level;                       // play this level asset on a scratch store
   std::optional<std::vector<std::string>> moves;  // replay: up, down, left, right
-  std::string ads = "succeed";            // the desktop stand-in's answer to rewarded videos
-  std::optional<std::string> script;      // play this script (see app/script_driver.h)
-  double clock_offset = 0;                // seconds added to the wall clock for time stamps
-  bool dump_ui = false;                   // print the interface tree at the end of the run
+  std::string ads = "succeed";          // the desktop stand-in's answer to rewarded videos
+  std::optional<std::string> script;    // play this script (see app/script_driver.h)
+  double clock_offset = 0;              // seconds added to the wall clock for time stamps
+  std::optional<std::string> caps_url;  // the extra-ad server's base URL, over the designer's
+  bool dump_ui = false;                 // print the interface tree at the end of the run
 };
 
 struct ParseResult {

@@ -62,6 +62,8 @@ const std::vector<DesignFile>& design_files() {
       {"hub.json", read_hub},
       {"coin_flight.json", read_coin_flight},
       {"joystick.json", read_joystick},
+      {"plan_manager.json",
+       [](FieldReader& r, DesignValues& v) { read_plan_values(r, v.plan_manager); }},
   };
   return files;
 }

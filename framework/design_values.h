@@ -18,6 +18,7 @@
 #include "engine/anim/curve.h"
 #include "engine/platform/json_fields.h"
 #include "play/rocker_controller.h"
+#include "rewards/plan_values.h"
 
 namespace pondrix {
 
@@ -54,6 +55,8 @@ struct DesignValues {
   HubDesign hub;
   CoinFlightDesign coin_flight;
   JoystickDesign joystick;
+  // plan_manager.json: the reward-panel manager's values and the server it asks (rewards/).
+  PlanValues plan_manager;
 };
 
 // One file of the designer folder and how its top-level object is read into DesignValues.

@@ -111,12 +111,12 @@ TEST_F(ZorvaneTest, FirstFrameHandsThePanelManagerItsButtonAndCoinSounds) {
   sounds.listen(Audio_Event::Click, "Click");
   sounds.listen(Audio_Event::Default_Currency, "Default_Currency");
   scene->load();
-  EXPECT_FALSE(plan.buttonSound) << "handed over on the first frame, not at creation";
+  EXPECT_FALSE(plan._ActionButtonSound) << "handed over on the first frame, not at creation";
   frames(1);
-  ASSERT_TRUE(plan.buttonSound);
-  ASSERT_TRUE(plan.goldSound);
-  plan.buttonSound();
-  plan.goldSound();
+  ASSERT_TRUE(plan._ActionButtonSound);
+  ASSERT_TRUE(plan._ActionGoldSound);
+  plan._ActionButtonSound();
+  plan._ActionGoldSound();
   EXPECT_EQ(sounds.sent, (std::vector<std::string>{"Click", "Default_Currency"}));
 }
 
