@@ -275,8 +275,10 @@ class StoredTableTest : public ADControllerTest {
 TEST_F(StoredTableTest, AStoredTableWithoutItsTrailingBarLosesItsLastEntry) {
   load();
   EXPECT_EQ(ADController::recommend_showed, (Texts{"1", "2", "3", "x"}));
-  // A damaged entry is never offered; the rest are, and the table is saved in full form.
+  // A damaged entry is never offered; the rest are, and the table is saved in full form. (The
+  // player owns none of skins 0 to 2, so no position is ruled out by the position test.)
   hub->player_data.level = 0;
+  hub->player_data.skins = {16};
   for (int round = 0; round < 3; ++round) {
     panel_calls().clear();
     ADController::show_recommend();
