@@ -9,6 +9,7 @@
 #include "app/game_scene.h"
 #include "app/options.h"
 #include "app/script_driver.h"
+#include "app/startup.h"
 #include "engine/audio/audio_service.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/frame_loop.h"
@@ -21,7 +22,6 @@
 #include "engine/platform/system_language.h"
 #include "engine/platform/wall_clock.h"
 #include "map/resources_controller.h"
-#include "play/game_data.h"
 #include "play/replay.h"
 #if PONDRIX_HAVE_SDL_BACKEND
 #include "engine/backends/sdl/audio_mixer.h"
@@ -62,14 +62,9 @@ std::string join(const std::vector<std::string>& moves) {
 int run(const Options& options) {
   // Every designer and interface file is read and checked before anything is built: a bad one
   // stops the game with its one line, never a half-built screen.
-  std::string data_error;
-  std::optional<pondrix::GameData> data =
-      pondrix::load_game_data(pondrix::ResourcesController::asset_dir(), &data_error);
-  if (!data) {
-    std::fprintf(stderr, "%s\n", data_error.c_str());
+  if (!pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr)) {
     return 1;
   }
-  pondrix::install_game_data(std::move(*data));
 
   // The desktop stands in for the Android side: rewarded videos answer as --ads says.
   const std::optional<engine::VideoAnswer> answer = engine::parse_video_answer(options.ads);

@@ -1,12 +1,11 @@
 #include "framework/design_values.h"
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "tests/support/scratch_dir.h"
 
 namespace pondrix {
 namespace {
@@ -16,28 +15,13 @@ namespace fs = std::filesystem;
 const fs::path kShipped = design_dir(PONDRIX_ASSET_DIR);
 
 // A copy of the shipped designer folder that a case may change.
-class DesignFolder {
+class DesignFolder : public testing_support::ScratchDir {
  public:
-  DesignFolder() {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("pondrix-design-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    fs::create_directories(dir_);
+  DesignFolder() : ScratchDir("pondrix-design") {
     for (const fs::directory_entry& e : fs::directory_iterator(kShipped)) {
-      fs::copy_file(e.path(), dir_ / e.path().filename());
+      fs::copy_file(e.path(), dir() / e.path().filename());
     }
   }
-  ~DesignFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name) << text;
-  }
-  [[nodiscard]] const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
 };
 
 TEST(DesignValuesTest, ShippedFilesLoadWithTheirValues) {

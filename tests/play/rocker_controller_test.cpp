@@ -188,6 +188,51 @@ TEST_P(DynamicRockerTest, TheBaseTrailsTheFingerPastTheThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(Dynamic, DynamicRockerTest, ::testing::Values(RockerType::Dynamic));
 
+// In the free modes the base comes to the finger, so a drag steers by its own direction wherever
+// on the screen it starts; the first few units of a press (a finger's jitter) pick nothing.
+class FreeRockerTest : public RockerTest {
+ protected:
+  engine::PointerEvent from_press(engine::PointerPhase phase, engine::Vec2 at, engine::Vec2 press) {
+    engine::PointerEvent e = pointer(phase, at);
+    e.press_position = press;
+    return e;
+  }
+};
+
+TEST_P(FreeRockerTest, TheDragsOwnDirectionSteersWhereverItStarts) {
+  enter_play();
+  rocker->drag_threshold = 16;
+  struct Case {
+    engine::Vec2 press;
+    engine::Vec2 way;  // the drag's direction on screen
+    engine::Vec3 destination;
+  };
+  // Presses above, beside and below the laid-out base: a fixed base would read some of these
+  // drags as the opposite move.
+  const Case cases[] = {{{600, 1000}, {0, 1}, {3, 0, 5}},
+                        {{120, 900}, {-1, 0}, {1, 0, 3}},
+                        {{700, 150}, {1, 0}, {5, 0, 3}},
+                        {{375, 1100}, {0, -1}, {3, 0, 1}}};
+  for (const Case& c : cases) {
+    EventController::SendMessage(Game_Event::Restart);
+    run_for(1);
+    parts.piece->step = 3;
+    rocker->on_pointer_down(from_press(engine::PointerPhase::down, c.press, c.press));
+    EXPECT_EQ(rocker->base_center(), c.press);
+    // A jitter the other way stays below the threshold: no angle, no move.
+    rocker->on_drag(from_press(engine::PointerPhase::drag, c.press - c.way * 6.0f, c.press));
+    EXPECT_EQ(knob->anchored_position, engine::Vec2(0, 0));
+    EXPECT_FALSE(parts.piece->is_moving);
+    rocker->on_drag(from_press(engine::PointerPhase::drag, c.press + c.way * 60.0f, c.press));
+    rocker->on_pointer_up(from_press(engine::PointerPhase::up, c.press + c.way * 60.0f, c.press));
+    settle();
+    EXPECT_EQ(piece_position(), c.destination) << "pressed at " << c.press.x << "," << c.press.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Free, FreeRockerTest,
+                         ::testing::Values(RockerType::Floating, RockerType::Dynamic));
+
 // The pointer stream of a scene without an interface router, and the arrow keys.
 class FeedTest : public testing_support::PlayFixture {
  protected:

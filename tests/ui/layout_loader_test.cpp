@@ -1,13 +1,10 @@
 #include "engine/ui/layout_loader.h"
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -18,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_library.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace pondrix {
 namespace {
@@ -260,31 +258,9 @@ TEST_F(LayoutBuildTest, BuildsTemplatesOutsideTheLiveScene) {
   EXPECT_EQ(copy.find("Head")->get_component<SeesChild>()->created, 1);
 }
 
-// A scratch folder of interface files.
-class UiFolder {
- public:
-  UiFolder() {
-    static std::atomic<int> serial{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pondrix-ui-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(dir_);
-  }
-  ~UiFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name) << text;
-  }
-  [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
-
 TEST(UiLibraryTest, OneBadFileFailsTheFolder) {
   const engine::LayoutControls controls = engine::engine_layout_controls();
-  UiFolder folder;
+  testing_support::ScratchDir folder("pondrix-ui");
   folder.write("sprites.json", kSprites);
   folder.write("a.json", R"({"name": "A", "components": [{"type": "Image", "sprite": "card"}]})");
   folder.write("notes.txt", "not a layout");
