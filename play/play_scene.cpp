@@ -17,6 +17,7 @@
 #include "framework/zorvane.h"
 #include "map/board_scene.h"
 #include "map/resources_controller.h"
+#include "play/board_camera.h"
 #include "play/game_controller.h"
 #include "play/game_data.h"
 #include "play/interface_paths.h"
@@ -79,13 +80,14 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   out.piece = engine::Handle<PlayerController>(piece.get_component<PlayerController>());
   engine::GameObject& camera = scene.create_object("Main Camera");
   camera.add_component<engine::Camera>();
-  // Boards are centred on the origin and each level's field of view frames its board from 20
-  // units away; a slight tilt shows the walls' faces.
+  // A slight tilt shows the walls' faces. The level's field of view stays; BoardCamera moves
+  // the camera along its view so the whole board, walls included, sits inside the screen.
   constexpr float kTilt = 72;
   constexpr float kDistance = 20;
   const float tilt = glm::radians(kTilt);
   camera.transform().set_position({0, kDistance * std::sin(tilt), -kDistance * std::cos(tilt)});
   camera.transform().set_euler_angles({kTilt, 0, 0});
+  camera.add_component<BoardCamera>();
 
   // The interface is data (assets/Pondrix/UI); this code gives its elements their behaviour,
   // finding them by the paths of ui_paths.

@@ -29,6 +29,10 @@ engine::GameObject& create_player_piece(engine::Scene& scene, const PlayerPieceL
   mesh.add_component<engine::MeshFilter>().mesh = look.mesh;
   auto& renderer = mesh.add_component<engine::MeshRenderer>();
   renderer.cast_shadows = true;
+  // The painted trail under the piece has the piece's own colour: a dark edge and a white rim
+  // keep the piece readable on it without changing either colour.
+  renderer.outline_width = kPieceOutline;
+  renderer.rim_light = kPieceRimLight;
   renderer.set_shared_material(look.material ? look.material : engine::make_material({1, 1, 1, 1}));
   static const auto clips =
       std::make_shared<const engine::ClipTable>(build_player_animation_clips());

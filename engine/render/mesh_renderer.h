@@ -22,6 +22,11 @@ class MeshRenderer : public Cloneable<MeshRenderer> {
   bool cast_shadows = false;
   // Within a render queue, lower orders draw first.
   int sorting_order = 0;
+  // A dark edge round the silhouette, this thick in the mesh's units (0: none), in a deeper
+  // shade of the main colour, so the object reads against a surface of its own colour.
+  float outline_width = 0;
+  // A white light on the edges turned away from the viewer, added to the material's own.
+  float rim_light = 0;
 
   [[nodiscard]] const std::vector<MaterialPtr>& shared_materials() const { return materials_; }
   void set_shared_materials(std::vector<MaterialPtr> materials);

@@ -448,3 +448,38 @@ TEST(GlTextTest, Utf8DecodingSurvivesBadBytes) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// An object on a surface of its own colour: the outline draws a dark edge round it where the
+// two colours would otherwise run together.
+TEST_F(GlRenderTest, AnOutlineSeparatesAnObjectFromASurfaceOfItsOwnColour) {
+  const MaterialPtr same = make_material({0.95f, 0.45f, 0.35f, 1});
+  auto darkest_across = [&](float outline) {
+    SetUp();
+    GameObject& floor = scene->create_object("Floor");
+    floor.add_component<MeshFilter>().mesh = mesh_builder::plane({12, 12});
+    floor.add_component<MeshRenderer>().set_shared_material(same);
+    MeshRenderer& piece = box({0, 0, 0}, same);
+    piece.outline_width = outline;
+    frame();
+    // Along a row through the box's centre, from the floor well outside to the box's top.
+    int x0 = 0, y = 0, x1 = 0;
+    seen_at({-3, 0, 0}, &x0, &y);
+    seen_at({0, 2, 0}, &x1);
+    int darkest = 255 * 3;
+    for (int x = x0; x <= x1; ++x) {
+      const Rgba c = at(x, y);
+      darkest = std::min(darkest, c.r + c.g + c.b);
+    }
+    TearDown();
+    return darkest;
+  };
+  const int plain = darkest_across(0);
+  const int outlined = darkest_across(0.08f);
+  EXPECT_LT(outlined * 10, plain * 7) << "plain " << plain << ", outlined " << outlined;
+}
+
+}  // namespace
+}  // namespace engine

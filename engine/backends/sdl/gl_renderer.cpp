@@ -33,12 +33,14 @@ layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
+uniform float u_outline;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+  // An outline pass grows the mesh along its normals and draws only the back of the shell.
+  vec4 world = u_model * vec4(a_position + a_normal * u_outline, 1.0);
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
   v_uv = a_uv;
@@ -58,6 +60,7 @@ uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera_pos;
+uniform float u_rim_light;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -84,6 +87,7 @@ void main() {
   vec3 col = base * (u_ambient + u_light_color * diffuse * 0.75);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
   col += mix(u_hcolor.rgb, vec3(1.0), 0.5) * rim * 0.16;
+  col += vec3(u_rim_light) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
   vec3 h = normalize(l + v);
   col += u_light_color * pow(max(dot(n, h), 0.0), 48.0) * 0.10;
   o_color = vec4(col, u_color.a * v_color.a * tex.a);
@@ -238,7 +242,8 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
          at(mesh_program_, "u_hcolor"),        at(mesh_program_, "u_shading"),
          at(mesh_program_, "u_has_texture"),   at(mesh_program_, "u_light_dir"),
          at(mesh_program_, "u_light_color"),   at(mesh_program_, "u_ambient"),
-         at(mesh_program_, "u_camera_pos")};
+         at(mesh_program_, "u_camera_pos"),    at(mesh_program_, "u_outline"),
+         at(mesh_program_, "u_rim_light")};
   glUseProgram(mesh_program_);
   glUniform1i(at(mesh_program_, "u_texture"), 0);
   bg_top_ = at(background_program_, "u_top");
@@ -463,6 +468,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   glUniform3fv(mu_.light_color, 1, glm::value_ptr(light_color));
   glUniform3fv(mu_.ambient, 1, glm::value_ptr(ambient));
   glUniform3fv(mu_.camera_pos, 1, glm::value_ptr(eye));
+  glUniform1f(mu_.outline, 0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Front faces wind clockwise in the left-handed world, and the view keeps that on screen.
@@ -479,6 +485,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
       glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(d.item->world));
       const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.item->world)));
       glUniformMatrix3fv(mu_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+      glUniform1f(mu_.rim_light, d.item->renderer->rim_light);
       glBindVertexArray(buffers.vao);
       bound_item = d.item;
     }
@@ -517,6 +524,33 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   for (const Draw& d : opaque) draw(d);
+
+  // Outlines: the back faces of a slightly grown shell, flat in a deeper shade of the object's
+  // main colour, so the edge shows wherever the object meets a surface of its own colour.
+  for (const RenderItem& item : items_) {
+    const MaterialPtr first = item.renderer->shared_material();
+    if (item.renderer->outline_width <= 0 || !first) continue;
+    const GlResources::MeshBuffers& buffers = resources_.mesh(item.filter->mesh);
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.world));
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.world)));
+    glUniformMatrix3fv(mu_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    glUniform1f(mu_.outline, item.renderer->outline_width);
+    const Vec4 c = first->color();
+    const Vec4 deep{Vec3(c) * 0.42f, 1};
+    glUniform4fv(mu_.color, 1, glm::value_ptr(deep));
+    glUniform1i(mu_.shading, 1);
+    glUniform1i(mu_.has_texture, 0);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glBindVertexArray(buffers.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.filter->mesh->indices.size()),
+                   GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+    glCullFace(GL_BACK);
+    glUniform1f(mu_.outline, 0);
+    bound_material = nullptr;
+    bound_item = nullptr;
+  }
 
   // Blob shadows: soft dark discs on the plane under each caster's lowest point.
   glBindVertexArray(0);

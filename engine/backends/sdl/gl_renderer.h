@@ -77,7 +77,7 @@ class GlRenderer final : public SceneRenderer {
   GLuint mesh_program_ = 0, background_program_ = 0, shadow_program_ = 0, effect_program_ = 0;
   struct MeshUniforms {
     GLint model, view_proj, normal_matrix, color, hcolor, shading, has_texture, light_dir,
-        light_color, ambient, camera_pos;
+        light_color, ambient, camera_pos, outline, rim_light;
   } mu_{};
   GLint bg_top_ = -1, bg_bottom_ = -1;
   GLint sh_view_proj_ = -1, sh_center_ = -1, sh_radius_ = -1, sh_strength_ = -1;

@@ -1,0 +1,97 @@
+#include "play/board_camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/ui/canvas.h"
+#include "map/map_controller.h"
+
+namespace pondrix {
+
+std::optional<WorldBox> mesh_bounds(const engine::GameObject& root) {
+  std::vector<engine::MeshFilter*> filters;
+  root.get_components_in_children(filters);
+  std::optional<WorldBox> box;
+  for (const engine::MeshFilter* filter : filters) {
+    if (!filter->mesh || filter->mesh->positions.empty()) continue;
+    const engine::MeshBounds& b = filter->mesh->bounds;
+    const engine::Mat4 world = filter->transform().local_to_world();
+    for (int corner = 0; corner < 8; ++corner) {
+      const engine::Vec3 local{(corner & 1) ? b.max().x : b.min().x,
+                               (corner & 2) ? b.max().y : b.min().y,
+                               (corner & 4) ? b.max().z : b.min().z};
+      const engine::Vec3 p(world * engine::Vec4(local, 1));
+      if (!box) {
+        box = WorldBox{p, p};
+      } else {
+        box->min = glm::min(box->min, p);
+        box->max = glm::max(box->max, p);
+      }
+    }
+  }
+  return box;
+}
+
+engine::Vec3 framing_position(const engine::Camera& camera, const WorldBox& box, float aspect,
+                              const FramingMargins& margins) {
+  // In the camera's axes (right r, up u, forward f) with the camera at centre + a r + b u - d f,
+  // a corner p at (px, py, pz) from the box centre is seen at px - a across, py - b up and
+  // pz + d deep. Staying inside the margins is, per corner, linear in a, b and d:
+  //   lo_x (pz + d) <= px - a <= hi_x (pz + d), and the same for y with b,
+  // so the nearest d that leaves room for some a and b has a closed form per axis.
+  const engine::Quat rotation = camera.transform().rotation();
+  const engine::Vec3 r = rotation * engine::Vec3{1, 0, 0};
+  const engine::Vec3 u = rotation * engine::Vec3{0, 1, 0};
+  const engine::Vec3 f = rotation * engine::Vec3{0, 0, 1};
+  const engine::Vec3 centre = (box.min + box.max) * 0.5f;
+  const float t = std::tan(glm::radians(camera.field_of_view) * 0.5f);
+  const float hi_x = (1 - 2 * margins.side) * t * aspect;
+  const float lo_x = -hi_x;
+  const float hi_y = (1 - 2 * margins.top) * t;
+  const float lo_y = -(1 - 2 * margins.bottom) * t;
+
+  constexpr float kHuge = std::numeric_limits<float>::max();
+  float x_hi_max = -kHuge, x_lo_min = kHuge, y_hi_max = -kHuge, y_lo_min = kHuge;
+  std::vector<engine::Vec3> corners;
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 p{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                         (corner & 4) ? box.max.z : box.min.z};
+    const engine::Vec3 d = p - centre;
+    const engine::Vec3 local{glm::dot(d, r), glm::dot(d, u), glm::dot(d, f)};
+    corners.push_back(local);
+    x_hi_max = std::max(x_hi_max, local.x - hi_x * local.z);
+    x_lo_min = std::min(x_lo_min, local.x - lo_x * local.z);
+    y_hi_max = std::max(y_hi_max, local.y - hi_y * local.z);
+    y_lo_min = std::min(y_lo_min, local.y - lo_y * local.z);
+  }
+  float depth =
+      std::max((x_hi_max - x_lo_min) / (hi_x - lo_x), (y_hi_max - y_lo_min) / (hi_y - lo_y));
+  // Never inside the box or against the near plane.
+  float nearest = 0;
+  for (const engine::Vec3& c : corners) nearest = std::max(nearest, -c.z);
+  depth = std::max(depth, nearest + camera.near_clip + 0.5f);
+  // Each offset in the middle of the range the depth leaves it.
+  const float a = 0.5f * ((x_hi_max - hi_x * depth) + (x_lo_min - lo_x * depth));
+  const float b = 0.5f * ((y_hi_max - hi_y * depth) + (y_lo_min - lo_y * depth));
+  return centre + a * r + b * u - depth * f;
+}
+
+void BoardCamera::on_late_update() {
+  const MapController* map = MapController::Instance();
+  const engine::GameObject* board = map ? map->current_board() : nullptr;
+  auto* camera = game_object().get_component<engine::Camera>();
+  if (!board || !camera) return;
+  const std::optional<WorldBox> box = mesh_bounds(*board);
+  if (!box) return;
+  const engine::Vec2 reference = engine::Canvas::kReferenceResolution;
+  const float shape = aspect > 0 ? aspect : reference.x / reference.y;
+  transform().set_position(framing_position(*camera, *box, shape, margins));
+}
+
+}  // namespace pondrix

@@ -1,0 +1,95 @@
+// The camera keeps every shipped board, walls included, inside the screen with its margins,
+// and comes as close as the margins allow.
+
+#include "play/board_camera.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "map/board_meshes.h"
+#include "play/replay.h"
+#include "tests/play/play_fixture.h"
+
+namespace pondrix {
+namespace {
+
+constexpr int kLevels = 195;
+constexpr float kAspect = 750.0f / 1334.0f;
+
+// The board's box from its cells alone: one unit square per item around its position, from the
+// floor to the top of the walls. Independent of the meshes the camera measures.
+WorldBox cell_box(const engine::GameObject& board) {
+  WorldBox box{{1e9f, 0, 1e9f}, {-1e9f, board_meshes::kWallHeight, -1e9f}};
+  for (std::size_t i = 0; i < board.child_count(); ++i) {
+    const engine::Vec3 p = board.child(i)->transform().position();
+    box.min = glm::min(box.min, engine::Vec3{p.x - 0.5f, 0, p.z - 0.5f});
+    box.max = glm::max(box.max, engine::Vec3{p.x + 0.5f, board_meshes::kWallHeight, p.z + 0.5f});
+  }
+  return box;
+}
+
+struct Extent {
+  float left = 1, right = 0, bottom = 1, top = 0;
+};
+
+Extent on_screen(const engine::Camera& camera, const WorldBox& box) {
+  Extent e;
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 p{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                         (corner & 4) ? box.max.z : box.min.z};
+    const engine::Vec3 v = camera.world_to_viewport_point(p, kAspect);
+    EXPECT_GT(v.z, camera.near_clip);
+    e.left = std::min(e.left, v.x);
+    e.right = std::max(e.right, v.x);
+    e.bottom = std::min(e.bottom, v.y);
+    e.top = std::max(e.top, v.y);
+  }
+  return e;
+}
+
+class BoardCameraTest : public testing_support::PlayFixture {};
+
+TEST_F(BoardCameraTest, EveryShippedBoardFitsInsideTheMarginsAndFillsThemOnOneAxis) {
+  start(0);
+  const engine::Camera* camera = engine::Camera::main(*scene);
+  ASSERT_NE(camera, nullptr);
+  const FramingMargins margins;
+  // Cells are a hair larger than the meshes in them (walls keep a gap to the tiles).
+  constexpr float kSlack = 0.012f;
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE("Level" + std::to_string(level));
+    if (level > 0) {
+      Zorvane::Instance()->player_data.level = level;
+      EventController::SendMessage(Game_Event::Create_Map);
+      // The old board goes at the end of the first frame; the walls take their meshes two
+      // physics steps later.
+      frames(6);
+    }
+    const engine::GameObject* board = MapController::Instance()->current_board();
+    ASSERT_NE(board, nullptr);
+    const Extent e = on_screen(*camera, cell_box(*board));
+    EXPECT_GE(e.left, margins.side - kSlack);
+    EXPECT_LE(e.right, 1 - margins.side + kSlack);
+    EXPECT_GE(e.bottom, margins.bottom - kSlack);
+    EXPECT_LE(e.top, 1 - margins.top + kSlack);
+    // As close as it can be: the board reaches the margins across or up the screen.
+    const bool fills_width = e.left < margins.side + 0.02f && e.right > 1 - margins.side - 0.02f;
+    const bool fills_height = e.bottom < margins.bottom + 0.02f && e.top > 1 - margins.top - 0.02f;
+    EXPECT_TRUE(fills_width || fills_height)
+        << e.left << " " << e.right << " " << e.bottom << " " << e.top;
+  }
+}
+
+TEST_F(BoardCameraTest, TheCameraStandsStillWhileABoardIsPlayed) {
+  start(3);
+  const engine::Vec3 before = engine::Camera::main(*scene)->transform().position();
+  enter_play();
+  drag_joystick(*parts.joystick, Direction::up);
+  settle();
+  frames(30);
+  EXPECT_EQ(engine::Camera::main(*scene)->transform().position(), before);
+}
+
+}  // namespace
+}  // namespace pondrix
