@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/pointer_input.h"
 #include "play/replay.h"
 #include "play/rocker_controller.h"
@@ -12,7 +13,9 @@ void RockerPointerFeed::on_update() {
   auto* rocker = game_object().get_component<RockerController>();
   const auto* input = scene().find_service<engine::PointerInput>();
   if (!rocker || !input) return;
-  for (const engine::PointerEvent& e : input->events()) {
+  // Only what no interface element took: a press on a button or an open panel never steers.
+  engine::EventSystem& events = scene().service<engine::EventSystem>();
+  for (const engine::PointerEvent& e : events.unclaimed_events()) {
     switch (e.phase) {
       case engine::PointerPhase::down:
         if (finger_ != -1) break;
@@ -31,7 +34,8 @@ void RockerPointerFeed::on_update() {
         break;
     }
   }
-  if (finger_ != -1) return;  // a finger on the joystick has the say
+  // A finger on the joystick has the say; keys typed into a text field are text.
+  if (finger_ != -1 || events.keyboard_captured()) return;
   const std::pair<engine::Key, Direction> keys[] = {{engine::Key::up, Direction::up},
                                                     {engine::Key::down, Direction::down},
                                                     {engine::Key::left, Direction::left},

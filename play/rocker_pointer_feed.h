@@ -4,9 +4,9 @@
 
 namespace pondrix {
 
-// Hands the frame's pointer stream to the RockerController on the same object, for a scene
-// whose interface does not route pointer events to elements: one finger at a time (the first
-// to press), its press, drags and release. The arrow keys make the same press, drag and release
+// Hands the frame's unclaimed pointer stream (presses that started on no interface element, see
+// EventSystem) to the RockerController on the same object: one finger at a time (the first to
+// press), its press, drags and release. The arrow keys make the same press, drag and release
 // in their direction, so the game plays from a keyboard too.
 class RockerPointerFeed : public engine::Cloneable<RockerPointerFeed> {
  public:

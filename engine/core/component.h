@@ -52,6 +52,9 @@ class Component : public Object {
 
   // Makes a copy for a template instance; components that can be copied derive from Cloneable.
   [[nodiscard]] virtual std::unique_ptr<Component> clone() const { return nullptr; }
+  // After a copy of a whole tree is built: turns the copy's handles into the original tree into
+  // handles into the copied tree.
+  virtual void remap_references(const CloneMap& /*map*/) {}
   [[nodiscard]] virtual const char* type_name() const { return "Component"; }
 
  protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -52,6 +53,24 @@ class Handle {
 
  private:
   std::shared_ptr<ObjectControl> control_;
+};
+
+// Originals to copies while a template is instantiated: a component's handles into its own
+// tree are turned to the copy's objects (a button's target graphic, a scroll view's content),
+// while handles to anything outside the copied tree stay as they are.
+class CloneMap {
+ public:
+  void add(const Object& original, Object& copy) { map_[&original] = &copy; }
+  template <typename T>
+  void remap(Handle<T>& handle) const {
+    const T* target = handle.get();
+    if (!target) return;
+    const auto it = map_.find(static_cast<const Object*>(target));
+    if (it != map_.end()) handle = Handle<T>(static_cast<T*>(it->second));
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
 };
 
 }  // namespace engine

@@ -85,8 +85,11 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
   // creation hooks see the whole tree in place.
   struct Builder {
     Scene& scene;
+    CloneMap map;
+    std::vector<Component*> copies;
     void copy_into(GameObject& copy, const GameObject& from) {
       copy.active_self_ = from.active_self_;
+      map.add(from, copy);
       for (const auto& c : from.components_) {
         if (!c || c->destroyed_) continue;
         std::unique_ptr<Component> cc = c->clone();
@@ -96,6 +99,8 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
           continue;
         }
         cc->owner_ = &copy;
+        map.add(*c, *cc);
+        copies.push_back(cc.get());
         copy.components_.push_back(std::move(cc));
       }
       for (const auto& child : from.children_) {
@@ -107,7 +112,9 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
     }
   };
   std::unique_ptr<GameObject> copy = clone_tree(*this, original, original.name() + "(Clone)");
-  Builder{*this}.copy_into(*copy, original);
+  Builder builder{*this, {}, {}};
+  builder.copy_into(*copy, original);
+  for (Component* c : builder.copies) c->remap_references(builder.map);
   GameObject& ref = *copy;
   ref.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(copy));
@@ -383,7 +390,9 @@ void Scene::run_frame(double real_seconds) {
     c->started_ = true;
     c->on_start();
   }
-  // 3. Frame updates (a component that started this frame updates this frame too).
+  // 3. Input routing, then frame updates (a component that started this frame updates this
+  // frame too).
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->before_updates();
   for_each_live([](Component& c) {
     if (c.started_) c.on_update();
   });

@@ -26,6 +26,8 @@ class SceneService {
 
   // After the physics-step hooks of each physics step: contacts.
   virtual void after_physics_step() {}
+  // After the first-frame hooks, before the frame updates: input routing.
+  virtual void before_updates() {}
   // After the frame's routines: tweens.
   virtual void update_tweens() {}
   // After the late updates. Must not change the scene.
@@ -41,7 +43,7 @@ class SceneService {
 //   1. zero or more fixed physics steps: physics-step hooks, then contacts (services), then
 //      routines waiting for the physics step;
 //   2. first-frame hooks of components that have not had one;
-//   3. frame updates;
+//   3. input routing (services), then frame updates;
 //   4. routines waiting for the next frame, for game seconds, for real seconds;
 //   5. tweens (services);
 //   6. late updates;

@@ -1,8 +1,12 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/pointer_input.h"
 
 namespace engine {
 
@@ -30,6 +34,28 @@ Canvas* find_canvas(const GameObject& object) {
     if (auto* c = o->get_component<Canvas>()) return c;
   }
   return nullptr;
+}
+
+std::vector<Canvas*> canvases_in_draw_order(const Scene& scene) {
+  std::vector<Canvas*> canvases;
+  collect_live(scene, canvases);
+  std::erase_if(canvases, [](const Canvas* c) {
+    const GameObject* parent = c->game_object().parent();
+    return parent && find_canvas(*parent);
+  });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sorting_order < b->sorting_order;
+  });
+  return canvases;
+}
+
+Vec2 current_canvas_size(const GameObject& object) {
+  const Canvas* canvas = find_canvas(object);
+  if (!canvas) return Canvas::kReferenceResolution;
+  const auto* input = object.scene().find_service<PointerInput>();
+  const Vec2 screen = input ? input->screen_size() : Vec2{0, 0};
+  if (screen.x <= 0 || screen.y <= 0) return canvas->reference_resolution;
+  return canvas->size_for(screen);
 }
 
 }  // namespace engine

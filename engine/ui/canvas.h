@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -31,5 +33,12 @@ class Canvas : public Cloneable<Canvas> {
 
 // The canvas an object belongs to (itself or the nearest ancestor with one), or null.
 [[nodiscard]] Canvas* find_canvas(const GameObject& object);
+// The scene's live canvases at the top of their interface trees (nested canvases draw as part
+// of their parent), in drawing order: rising sorting order, then scene order.
+[[nodiscard]] std::vector<Canvas*> canvases_in_draw_order(const Scene& scene);
+// The size in canvas units of `object`'s canvas in the scene's current window (PointerInput's
+// screen size); the canvas's reference size headless, or the default reference size when
+// `object` is not below a canvas.
+[[nodiscard]] Vec2 current_canvas_size(const GameObject& object);
 
 }  // namespace engine

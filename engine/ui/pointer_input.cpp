@@ -30,6 +30,22 @@ Vec2 PointerInput::pointer_position(int pointer_id) const {
 void PointerInput::begin_frame() {
   events_.clear();
   keys_.clear();
+  text_.clear();
+}
+
+void PointerInput::text_input(std::string utf8) {
+  if (utf8.empty()) return;
+  text_.push_back({TextEvent::Kind::commit, std::move(utf8), 0, keys_.size()});
+}
+
+void PointerInput::text_editing(std::string utf8, int cursor) {
+  text_.push_back(
+      {TextEvent::Kind::composition, std::move(utf8), cursor < 0 ? 0 : cursor, keys_.size()});
+}
+
+void PointerInput::want_text_input(bool wanted, const Rect& caret) {
+  text_wanted_ = wanted;
+  text_rect_ = caret;
 }
 
 PointerInput::Pointer& PointerInput::pointer(int id) {

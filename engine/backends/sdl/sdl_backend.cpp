@@ -12,6 +12,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/input_queue.h"
 #include "engine/ui/pointer_input.h"
 
@@ -69,6 +70,8 @@ std::optional<Key> key_of(SDL_Keycode code) {
       return Key::space;
     case SDLK_AC_BACK:
       return Key::back;
+    case SDLK_BACKSPACE:
+      return Key::backspace;
     default:
       return std::nullopt;
   }
@@ -119,6 +122,9 @@ SdlBackend::Created SdlBackend::create(const SdlOptions& options) {
   if (!b->renderer_) return out;
   const glm::ivec2 px = b->drawable_size();
   b->renderer_->set_target_size(px.x, px.y);
+  // SDL starts with text input on; it belongs to a focused text field only (on a phone it
+  // raises the keyboard).
+  SDL_StopTextInput();
   out.backend = std::move(b);
   return out;
 }
@@ -136,6 +142,7 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::attach(Scene& scene) {
   scene.service<RenderWorld>().set_renderer(renderer_);
   (void)scene.service<PointerInput>();
+  (void)scene.service<EventSystem>();
 }
 
 glm::ivec2 SdlBackend::drawable_size() const {
@@ -160,6 +167,35 @@ Vec2 SdlBackend::to_canvas(const Scene& scene, float x, float y) const {
   return canvas.screen_to_canvas({x, y}, Vec2(w, h));
 }
 
+void SdlBackend::follow_text_input(const Scene& scene, const PointerInput& input) {
+  const bool wanted = input.text_input_wanted() && focused_;
+  if (wanted) {
+    // The IME's candidate window opens under the field: canvas units (y up) to window units.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    std::vector<Canvas*> canvases;
+    collect_live(scene, canvases);
+    const float scale = canvases.empty() ? 1 : canvases.front()->scale_factor(Vec2(w, h));
+    const Rect& r = input.text_input_rect();
+    SDL_Rect area{static_cast<int>(r.min.x * scale),
+                  static_cast<int>(static_cast<float>(h) - r.max().y * scale),
+                  std::max(1, static_cast<int>(r.size.x * scale)),
+                  std::max(1, static_cast<int>(r.size.y * scale))};
+    const glm::ivec4 now{area.x, area.y, area.w, area.h};
+    if (!text_input_on_ || now != text_area_) {
+      SDL_SetTextInputRect(&area);
+      text_area_ = now;
+    }
+  }
+  if (wanted == text_input_on_) return;
+  text_input_on_ = wanted;
+  if (wanted) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
 int SdlBackend::finger_slot(std::int64_t finger) {
   const auto it = fingers_.find(finger);
   if (it != fingers_.end()) return it->second;
@@ -178,6 +214,10 @@ bool SdlBackend::poll(Scene& scene) {
   const RenderWorld* world = scene.find_service<RenderWorld>();
   if (!world || world->renderer() != renderer_) attach(scene);
   PointerInput& input = scene.service<PointerInput>();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  input.set_screen_size(Vec2(w, h));
+  follow_text_input(scene, input);
   input.begin_frame();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(scene, event);
@@ -248,8 +288,21 @@ void SdlBackend::handle(Scene& scene, const SDL_Event& event) {
       }
       return;
     }
+    case SDL_TEXTINPUT:
+      input.text_input(event.text.text);
+      return;
+    case SDL_TEXTEDITING:
+      // The IME's word in progress; `start` is its cursor within the word.
+      input.text_editing(event.edit.text, event.edit.start);
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // Held Backspace repeats, as in any text field; other keys act once per press.
+      if (event.key.repeat && event.key.keysym.sym == SDLK_BACKSPACE && text_input_on_) {
+        input.key(Key::backspace, false);
+        input.key(Key::backspace, true);
+        return;
+      }
       if (event.key.repeat) return;
       if (const auto key = key_of(event.key.keysym.sym)) {
         input.key(*key, event.type == SDL_KEYDOWN);

@@ -16,6 +16,7 @@ union SDL_Event;
 
 namespace engine {
 
+class PointerInput;
 class Scene;
 
 struct SdlOptions {
@@ -79,6 +80,8 @@ class SdlBackend final : public Backend {
   void handle(Scene& scene, const SDL_Event& event);
   [[nodiscard]] Vec2 to_canvas(const Scene& scene, float x, float y) const;
   [[nodiscard]] int finger_slot(std::int64_t finger);
+  // Turns the platform's text input (IME, on-screen keyboard) on while a text field wants it.
+  void follow_text_input(const Scene& scene, const PointerInput& input);
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -87,6 +90,8 @@ class SdlBackend final : public Backend {
   bool quit_ = false;
   bool focused_ = true;
   std::unordered_map<std::int64_t, int> fingers_;
+  bool text_input_on_ = false;
+  glm::ivec4 text_area_{0};  // where the IME was last told the field is (x, y, w, h)
 };
 
 }  // namespace engine

@@ -76,10 +76,16 @@ void main() {
     float blur = max(v_params.y, 1e-3);
     c.a *= 1.0 - smoothstep(-blur, blur, d);
   } else {
-    float d = mode == 1 ? ellipse(v_local, v_half) : round_rect(v_local, v_half, v_params.x);
+    float d = (mode == 1 || mode == 5) ? ellipse(v_local, v_half)
+                                       : round_rect(v_local, v_half, v_params.x);
+    if (mode == 5) {
+      // A ring: the band of width params.y just inside the ellipse's edge.
+      float w = max(v_params.y, 1e-3);
+      d = abs(d + w * 0.5) - w * 0.5;
+    }
     float aa = max(fwidth(d), 1e-4);
     if (mode == 3) c *= texture(u_texture, v_uv);
-    if (v_params.y > 0.0) {
+    if (v_params.y > 0.0 && mode != 5) {
       float inner = clamp(0.5 - (d + v_params.y) / aa, 0.0, 1.0);
       c = mix(vec4(v_outline.rgb, v_outline.a * v_color.a), c, inner);
     }
@@ -94,30 +100,6 @@ void main() {
   o_color = vec4(c.rgb * c.a, c.a);
 }
 )";
-
-Vec2 anchor_fraction(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::upper_left:
-      return {0, 1};
-    case TextAnchor::upper_center:
-      return {0.5f, 1};
-    case TextAnchor::upper_right:
-      return {1, 1};
-    case TextAnchor::middle_left:
-      return {0, 0.5f};
-    case TextAnchor::middle_center:
-      return {0.5f, 0.5f};
-    case TextAnchor::middle_right:
-      return {1, 0.5f};
-    case TextAnchor::lower_left:
-      return {0, 0};
-    case TextAnchor::lower_center:
-      return {0.5f, 0};
-    case TextAnchor::lower_right:
-      return {1, 0};
-  }
-  return {0.5f, 0.5f};
-}
 
 }  // namespace
 
@@ -159,17 +141,9 @@ bool UiRenderer::init(std::string& error) {
 
 void UiRenderer::draw(const Scene& scene, const Vec2& pixels) {
   draw_calls_ = 0;
-  std::vector<Canvas*> canvases;
-  collect_live(scene, canvases);
   // Only canvases at the top of an interface tree; nested ones draw as part of their parent.
-  std::erase_if(canvases, [](const Canvas* c) {
-    const GameObject* parent = c->game_object().parent();
-    return parent && find_canvas(*parent);
-  });
+  const std::vector<Canvas*> canvases = canvases_in_draw_order(scene);
   if (canvases.empty()) return;
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sorting_order < b->sorting_order;
-  });
 
   glUseProgram(program_);
   glBindVertexArray(vao_);
@@ -311,6 +285,12 @@ void UiRenderer::draw_image(const Image& image, const LayoutFrame& frame, float 
            sprite->outline_color, {uv.x, uv.y, uv.z, uv.w});
       break;
     }
+    case SpriteShape::ring:
+      quad(frame, padded, r, {0, std::max(sprite->ring_width, 0.0f), kRing, fill}, top, bottom, {},
+           {0, 0, 1, 1});
+      break;
+    case SpriteShape::none:
+      break;
     case SpriteShape::icon: {
       // The icon fills the shorter side of the rectangle, drawn at its on-screen pixel size.
       const float side = std::min(r.size.x, r.size.y);

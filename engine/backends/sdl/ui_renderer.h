@@ -41,7 +41,7 @@ class UiRenderer {
     Vec4 outline;
     Vec2 uv;
   };
-  enum Mode { kShape = 0, kEllipse = 1, kGlyph = 2, kTexture = 3, kShadow = 4 };
+  enum Mode { kShape = 0, kEllipse = 1, kGlyph = 2, kTexture = 3, kShadow = 4, kRing = 5 };
 
   void walk(const GameObject& object, const LayoutFrame& parent, float alpha, bool root);
   void draw_image(const Image& image, const LayoutFrame& frame, float alpha);
