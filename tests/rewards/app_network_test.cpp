@@ -6,6 +6,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/platform/network_reachability.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "play/game_data.h"
 #include "tests/support/scene_fixture.h"
 
 namespace pondrix {
@@ -76,6 +79,34 @@ TEST_F(AppNetworkTest, ShowAndCloseOnlyActOnAChange) {
   scene->set_time_scale(0.5f);
   network->Close();
   EXPECT_EQ(scene->time().time_scale, 0.5f);
+}
+
+// The shipped overlay: a canvas over every other, its "NoNetwork" tree hidden until shown.
+TEST(AppNetworkLayout, TheShippedOverlayIsACardOverADimmedScreenOnTop) {
+  const engine::Layout* layout = game_ui().layout("network_overlay");
+  ASSERT_NE(layout, nullptr);
+  for (const char* path : {"NoNetwork", "NoNetwork/Backdrop", "NoNetwork/Card/Ribbon/Title",
+                           "NoNetwork/Card/Message", "NoNetwork/Card/Icon/Glyph"}) {
+    EXPECT_TRUE(layout->has_path(path)) << path;
+  }
+  engine::Scene scene;
+  engine::GameObject& root = layout->build(scene);
+  const auto* canvas = root.get_component<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  const engine::Layout* game_canvas = game_ui().layout("canvas");
+  ASSERT_NE(game_canvas, nullptr);
+  const auto* below = game_canvas->build(scene).get_component<engine::Canvas>();
+  const int highest_other = below ? below->sorting_order : 0;
+  EXPECT_GT(canvas->sorting_order, highest_other);
+  const auto* backdrop = root.find("NoNetwork/Backdrop")->get_component<engine::Image>();
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_TRUE(backdrop->raycast_target) << "the dimmed screen takes every press";
+  auto& network = root.add_component<AppNetwork>();
+  network._Prefab = ui_object(root, "NoNetwork");
+  scene.load();
+  EXPECT_FALSE(network.shown());
+  network.Show();
+  EXPECT_TRUE(root.find("NoNetwork")->active_in_hierarchy());
 }
 
 }  // namespace
