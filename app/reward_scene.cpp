@@ -22,6 +22,26 @@ namespace {
 constexpr const char* kOverlayLayout = "network_overlay";
 constexpr const char* kOverlayPath = "NoNetwork";
 
+// The reward panels' coin burst: one coin (a template), and the place the coins fly to, laid
+// over the currency counter's coin as the canvas's last child so that flying coins are drawn over
+// every layer and panel.
+constexpr const char* kCoinLayout = "plan_coin";
+constexpr const char* kBurstLayout = "coin_burst";
+constexpr const char* kBurstTarget = "Target";
+
+void add_coin_burst(engine::Scene& scene, PlanManager& plan) {
+  engine::GameObject* canvas = scene.find("Canvas");
+  const engine::Layout* coin = game_ui().layout(kCoinLayout);
+  const engine::Layout* burst = game_ui().layout(kBurstLayout);
+  if (!canvas || !coin || !burst) {
+    engine::log_error("game scene: no canvas or coin layouts; reward coins are granted at once");
+    return;
+  }
+  plan._Canvas = engine::Handle<engine::GameObject>(*canvas);
+  plan._Prefab = engine::Handle<engine::GameObject>(coin->build_template(scene));
+  plan._endTran = ui_object(burst->build(scene, canvas), kBurstTarget);
+}
+
 AppNetwork* add_network_overlay(engine::Scene& scene) {
   const engine::Layout* layout = game_ui().layout(kOverlayLayout);
   if (!layout || !layout->has_path(kOverlayPath)) {
@@ -46,6 +66,8 @@ void add_reward_backbone(engine::Scene& scene, const Options& options) {
   }
   plan->apply(design_values().plan_manager);
   if (options.caps_url) plan->URL = *options.caps_url;
+
+  add_coin_burst(scene, *plan);
 
   auto& beta = plan_object->add_component<ADUtilBeta>();
   beta.URL = url_with_path(plan->URL, ADUtilBeta::kPath);

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "play/game_data.h"
 #include "rewards/ad_util_beta.h"
 #include "tests/rewards/rewards_fixture.h"
 
@@ -269,6 +270,29 @@ TEST_F(PlanManagerTest, PanelsAreHiddenAtCreationAndTipsGoOverTheCanvas) {
   ASSERT_EQ(canvas.child_count(), 1u);
   EXPECT_EQ(canvas.child(0)->name(), "Tips(Clone)");
   EXPECT_EQ(canvas.child(0)->get_component<FakeTip>()->shown, "不够金币");
+}
+
+// The burst's coins fly to a target laid over the currency counter's coin, last in the canvas so
+// that they are drawn over every layer.
+TEST(PlanManagerLayouts, TheCoinTargetLiesOverTheCurrencyCoin) {
+  engine::Scene scene;
+  engine::GameObject& canvas = game_ui().layout("canvas")->build(scene);
+  engine::GameObject& burst = game_ui().layout("coin_burst")->build(scene, &canvas);
+  EXPECT_EQ(canvas.child(canvas.child_count() - 1), &burst);
+  const engine::Vec2 size = engine::Canvas::kReferenceResolution;
+  for (const engine::Vec2 screen : {size, engine::Vec2{750, 1624}}) {
+    const auto centre = [&screen](const engine::GameObject& o) {
+      const engine::LayoutFrame f = engine::layout_frame(o, screen);
+      return f.canvas_point(f.rect.center());
+    };
+    const engine::Vec2 target = centre(*burst.find("Target"));
+    const engine::Vec2 coin = centre(*canvas.find("Cash/Icon"));
+    EXPECT_NEAR(target.x, coin.x, 0.5f);
+    EXPECT_NEAR(target.y, coin.y, 0.5f);
+  }
+  ASSERT_NE(game_ui().layout("plan_coin"), nullptr);
+  engine::GameObject& coin = game_ui().layout("plan_coin")->build_template(scene);
+  EXPECT_NE(coin.get_component<engine::Image>(), nullptr);
 }
 
 TEST(PlanManagerUrls, TheSwitchTakesTheBasesServerWithItsOwnPath) {
