@@ -168,17 +168,28 @@ void PlanManager::ClikButtonSound() {
   if (_ActionButtonSound) _ActionButtonSound();
 }
 
+void PlanManager::InitButtonImage(engine::Button& _button) {
+  auto* image = dynamic_cast<engine::Image*>(_button.target_graphic.get());
+  if (image) {
+    set_button_image(*image);
+  } else {
+    InitButtonImage(_button.game_object());
+  }
+}
+
 void PlanManager::InitButtonImage(engine::GameObject& _button) {
-  auto* image = _button.get_component<engine::Image>();
-  if (!image) return;
+  if (auto* image = _button.get_component<engine::Image>()) set_button_image(*image);
+}
+
+void PlanManager::set_button_image(engine::Image& image) const {
   switch (AdType) {
     case ADTYPE::抖音:
     case ADTYPE::微信:
-      image->set_enabled(true);
+      image.set_enabled(true);
       break;
     case ADTYPE::Google:
     case ADTYPE::IOS国内:
-      image->set_enabled(false);
+      image.set_enabled(false);
       break;
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/platform/http_client.h"
 #include "engine/render/texture.h"
+#include "engine/ui/button.h"
 #include "rewards/caps_body.h"
 #include "rewards/plan_values.h"
 #include "rewards/remote_request.h"
@@ -17,7 +18,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Image;
+}  // namespace engine
 
 namespace pondrix {
 
@@ -122,6 +124,12 @@ class PlanManager : public engine::Component {
   void InitButtonImage(engine::GameObject& _button);
   void DisplayButton(engine::GameObject& _button);
   void ButtonVisible(engine::GameObject& _button, float _DisplaySleep);
+  // The same for a button control: its image is its target graphic when that is an image.
+  void InitButtonImage(engine::Button& _button);
+  void DisplayButton(engine::Button& _button) { DisplayButton(_button.game_object()); }
+  void ButtonVisible(engine::Button& _button, float _DisplaySleep) {
+    ButtonVisible(_button.game_object(), _DisplaySleep);
+  }
 
   // Ten coins burst around `_starTran` and fly to `_endTran`; `_action` runs once the last one
   // has arrived (0.8 to 1.2 s), or at once when there is no `_endTran`.
@@ -150,6 +158,7 @@ class PlanManager : public engine::Component {
  private:
   void RequestOpenInfo();
   void take_caps(const engine::HttpResponse& response);
+  void set_button_image(engine::Image& image) const;
 
   static inline PlanManager* instance = nullptr;
   int captures_taken_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/platform/sqlite_settings_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -191,6 +192,20 @@ TEST_F(PlanManagerTest, ButtonsFollowTheChannel) {
     run_for(0.2);
     EXPECT_TRUE(button.active_self()) << "channel " << name << " after 2 s of game time";
   }
+  // A button control: its target graphic is the image it means.
+  engine::GameObject& control = scene->create_object("Control");
+  auto& face = control.create_child("Face").add_component<engine::Image>();
+  auto& own = control.add_component<engine::Image>();
+  auto& pressable = control.add_component<engine::Button>();
+  pressable.target_graphic = engine::Handle<engine::Graphic>(face);
+  plan.AdType = ADTYPE::Google;
+  plan.InitButtonImage(pressable);
+  EXPECT_FALSE(face.enabled());
+  EXPECT_TRUE(own.enabled());
+  pressable.target_graphic.reset();
+  plan.InitButtonImage(pressable);
+  EXPECT_FALSE(own.enabled()) << "without a target graphic, the button's own image";
+
   // An unknown channel value changes nothing.
   plan.AdType = static_cast<ADTYPE>(7);
   image.set_enabled(true);
