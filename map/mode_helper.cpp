@@ -4,6 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -19,6 +21,9 @@ void ModeHelper::on_create() {
   }
   m_skin = model->get_component<engine::MeshRenderer>();
   m_mesh = model->get_component<engine::MeshFilter>();
+  if (engine::GameObject* eye = game_object().find(kCameraPath)) {
+    if (const auto* camera = eye->get_component<engine::Camera>()) preview = camera->target_texture;
+  }
 }
 
 void ModeHelper::on_destroy() {
@@ -28,6 +33,47 @@ void ModeHelper::on_destroy() {
 void ModeHelper::update_mode(engine::MaterialPtr material, engine::MeshPtr mesh) {
   if (m_skin) m_skin->set_shared_material(std::move(material));
   if (m_mesh) m_mesh->mesh = std::move(mesh);
+}
+
+}  // namespace pondrix
+
+namespace pondrix {
+
+engine::GameObject& add_mode_preview(engine::Scene& scene, engine::MeshPtr mesh,
+                                     engine::MaterialPtr material) {
+  engine::GameObject& root = scene.create_object("ModeHelper");
+  // Far below the board, so nothing of the game comes near it even without the layers.
+  root.transform().set_position({0, -200, 0});
+  engine::GameObject& mode = root.create_child("Mode");
+  engine::GameObject& model = mode.create_child("Cube");
+  model.set_layer(ModeHelper::kPreviewLayer);
+  model.transform().set_local_euler_angles({0, -28, 0});  // a corner forward: it reads as 3D
+  model.add_component<engine::MeshFilter>().mesh = std::move(mesh);
+  model.add_component<engine::MeshRenderer>().set_shared_material(std::move(material));
+
+  // From above and in front, the whole piece (0.1 to 0.8 high, 0.68 wide) with room round it.
+  engine::GameObject& eye = mode.create_child("Camera");
+  constexpr float kTilt = 32;
+  constexpr float kDistance = 2.6f;
+  const engine::Vec3 aim{0, 0.45f, 0};
+  const float tilt = glm::radians(kTilt);
+  eye.transform().set_local_position(
+      aim + engine::Vec3{0, kDistance * std::sin(tilt), -kDistance * std::cos(tilt)});
+  eye.transform().set_local_euler_angles({kTilt, 0, 0});
+  auto& camera = eye.add_component<engine::Camera>();
+  camera.field_of_view = 30;
+  camera.near_clip = 0.1f;
+  camera.far_clip = 20;
+  camera.background_color = {0, 0, 0, 0};
+  camera.culling_mask = 1u << ModeHelper::kPreviewLayer;
+  auto texture = std::make_shared<engine::Texture>();
+  texture->name = "ModePreview";
+  texture->width = texture->height = ModeHelper::kPreviewPixels;
+  texture->pixels.assign(static_cast<std::size_t>(texture->width) * texture->height * 4, 0);
+  camera.target_texture = std::move(texture);
+
+  root.add_component<ModeHelper>();
+  return root;
 }
 
 }  // namespace pondrix

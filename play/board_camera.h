@@ -19,10 +19,10 @@ struct WorldBox {
 };
 
 // Room kept free at each edge of the view, as fractions of its width (sides) or height (top,
-// bottom). The top leaves the level label, the header buttons and the step counter clear.
+// bottom). The top leaves the counters, the header buttons and the step card clear.
 struct FramingMargins {
   float side = 0.05f;
-  float top = 0.17f;
+  float top = 0.235f;
   float bottom = 0.06f;
 };
 

@@ -16,6 +16,7 @@
 #include "framework/game_object_pool.h"
 #include "framework/zorvane.h"
 #include "map/board_scene.h"
+#include "map/mode_helper.h"
 #include "map/resources_controller.h"
 #include "play/board_camera.h"
 #include "play/game_controller.h"
@@ -79,7 +80,8 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   engine::GameObject& piece = create_player_piece(scene, look);
   out.piece = engine::Handle<PlayerController>(piece.get_component<PlayerController>());
   engine::GameObject& camera = scene.create_object("Main Camera");
-  camera.add_component<engine::Camera>();
+  // Everything but the skin preview's model, which its own camera draws into a picture.
+  camera.add_component<engine::Camera>().culling_mask = ~(1u << ModeHelper::kPreviewLayer);
   // A slight tilt shows the walls' faces. The level's field of view stays; BoardCamera moves
   // the camera along its view so the whole board, walls included, sits inside the screen.
   constexpr float kTilt = 72;

@@ -14,6 +14,7 @@ namespace engine {
 Camera* Camera::main(const Scene& scene) {
   std::vector<Camera*> cameras;
   collect_live(scene, cameras);
+  std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
   for (Camera* c : cameras) {
     if (c->game_object().compare_tag("MainCamera")) return c;
   }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -23,9 +26,20 @@ class Camera : public Cloneable<Camera> {
   Vec4 background_color = kDefaultBackground;
   // Cameras draw in rising depth order.
   float depth = 0;
+  // The object layers (bit n: layer n) this camera draws.
+  std::uint32_t culling_mask = 0xFFFFFFFFu;
+  // Set: the camera draws into this picture (its width and height, a clear of
+  // background_color, alpha included, instead of the screen's gradient) rather than onto the
+  // screen, and is never the main camera. A window's renderer refills it every frame it draws
+  // and marks it modified; without one it keeps what it holds.
+  TexturePtr target_texture;
+
+  [[nodiscard]] bool draws_layer(int layer) const {
+    return layer >= 0 && layer < 32 && ((culling_mask >> layer) & 1u) != 0;
+  }
 
   // The camera whose object is tagged "MainCamera" (else the first camera) among the enabled
-  // cameras of `scene`, or of Scene::current(); null when there is none.
+  // cameras of `scene` that draw on the screen, or of Scene::current(); null when there is none.
   [[nodiscard]] static Camera* main(const Scene& scene);
   [[nodiscard]] static Camera* main();
 

@@ -483,3 +483,65 @@ TEST_F(GlRenderTest, AnOutlineSeparatesAnObjectFromASurfaceOfItsOwnColour) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A camera with a target texture draws only its layers into the texture, top row first, with a
+// clear of its background (transparent here); the screen's camera leaves that layer out.
+TEST_F(GlRenderTest, ACameraWithATargetTextureDrawsItsLayerIntoThePicture) {
+  constexpr int kLayer = 30;
+  camera->culling_mask = ~(1u << kLayer);
+  MeshRenderer& hidden = box({0, 0, 0}, make_material({0.9f, 0.1f, 0.1f, 1}));
+  hidden.game_object().set_layer(kLayer);
+  // Off to the side, so the screen would show the box there if it drew the layer.
+  GameObject& eye = scene->create_object("Eye");
+  eye.transform().set_position({0, 8, -0.01f});
+  eye.transform().set_euler_angles({90, 0, 0});
+  auto& target_camera = eye.add_component<Camera>();
+  target_camera.field_of_view = 30;
+  target_camera.background_color = {0, 0, 0, 0};
+  target_camera.culling_mask = 1u << kLayer;
+  auto picture = std::make_shared<Texture>();
+  picture->width = 64;
+  picture->height = 48;
+  target_camera.target_texture = picture;
+
+  frame();
+  eye.set_tag("MainCamera");  // even so
+  EXPECT_EQ(Camera::main(*scene), camera) << "a camera drawing into a picture is never main";
+  ASSERT_EQ(picture->pixels.size(), 64u * 48u * 4u);
+  const std::uint64_t first = picture->revision();
+  EXPECT_GT(first, 0u);
+  auto texel = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * 64 + x) * 4;
+    return Rgba{picture->pixels[i], picture->pixels[i + 1], picture->pixels[i + 2],
+                picture->pixels[i + 3]};
+  };
+  EXPECT_TRUE(reddish(texel(32, 24)));
+  EXPECT_EQ(texel(32, 24).a, 255);
+  EXPECT_EQ(texel(1, 1).a, 0) << "the clear is the camera's transparent background";
+  EXPECT_FALSE(reddish(seen_at({0, 2, 0}))) << "the screen's camera leaves the layer out";
+
+  // Rows from the top: a box moved up the picture (+z is up for this camera) shows in the top
+  // half of the texture.
+  hidden.transform().set_position({0, 0, 1.2f});
+  frame();
+  EXPECT_GT(picture->revision(), first);
+  EXPECT_TRUE(reddish(texel(32, 8)));
+  EXPECT_FALSE(reddish(texel(32, 44)));
+
+  // A picture of no size is refused with one warning, not every frame.
+  const LogCapture log;
+  picture->width = 0;
+  frame();
+  frame();
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) {
+                            return l.find("has a target of 0x48") != std::string::npos;
+                          }),
+            1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -213,6 +213,7 @@ std::shared_ptr<GlRenderer> GlRenderer::create(const GlRendererOptions& options,
 
 GlRenderer::~GlRenderer() {
   release_targets();
+  for (TextureTarget& t : texture_targets_) release(t);
   gl::delete_program(mesh_program_);
   gl::delete_program(background_program_);
   gl::delete_program(shadow_program_);
@@ -363,22 +364,37 @@ void GlRenderer::render(Scene& scene) {
   stats_ = {};
   if (!ensure_targets()) return;
   atlas_.begin_frame();
+
+  std::vector<Camera*> cameras;
+  collect_live(scene, cameras);
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  items_.clear();
+  collect_render_items(scene, items_);
+  // Pictures first, so the interface can show this frame's (a preview in a raw image).
+  for (const Camera* camera : cameras) {
+    if (camera->target_texture) draw_into_texture(scene, *camera);
+  }
+  std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
+  std::erase_if(texture_targets_, [](TextureTarget& t) {
+    if (!t.texture.expired()) return false;
+    release(t);
+    return true;
+  });
+
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaa_fbo_ : resolve_fbo_);
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  std::vector<Camera*> cameras;
-  collect_live(scene, cameras);
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cameras.empty()) {
     draw_background(Camera::kDefaultBackground);
   } else {
-    items_.clear();
-    collect_render_items(scene, items_);
-    for (std::size_t i = 0; i < cameras.size(); ++i) draw_camera(scene, cameras[i], i == 0);
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+      draw_camera(scene, cameras[i], i == 0, aspect);
+    }
   }
 
   ui_->draw(scene, Vec2(width_, height_));
@@ -393,6 +409,89 @@ void GlRenderer::render(Scene& scene) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   drawn_ = true;
   if (++frames_ % 120 == 0) resources_.sweep();
+}
+
+void GlRenderer::release(TextureTarget& target) {
+  gl::delete_framebuffer(target.fbo);
+  gl::delete_renderbuffer(target.color);
+  gl::delete_renderbuffer(target.depth);
+  target.width = target.height = 0;
+}
+
+GlRenderer::TextureTarget* GlRenderer::texture_target(const TexturePtr& texture) {
+  TextureTarget* target = nullptr;
+  for (TextureTarget& t : texture_targets_) {
+    if (t.texture.lock() == texture) target = &t;
+  }
+  if (!target) {
+    texture_targets_.push_back({texture});
+    target = &texture_targets_.back();
+  }
+  if (target->fbo && target->width == texture->width && target->height == texture->height) {
+    return target;
+  }
+  release(*target);
+  glGenFramebuffers(1, &target->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+  glGenRenderbuffers(1, &target->color);
+  glBindRenderbuffer(GL_RENDERBUFFER, target->color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, texture->width, texture->height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target->color);
+  glGenRenderbuffers(1, &target->depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture->width, texture->height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            target->depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    release(*target);
+    return nullptr;
+  }
+  target->width = texture->width;
+  target->height = texture->height;
+  return target;
+}
+
+void GlRenderer::draw_into_texture(const Scene& scene, const Camera& camera) {
+  const TexturePtr& texture = camera.target_texture;
+  if (texture->width <= 0 || texture->height <= 0 || texture->width > kMaxTextureTarget ||
+      texture->height > kMaxTextureTarget) {
+    if (warned_targets_.insert(texture.get()).second) {
+      log_warning("render: camera '" + camera.game_object().name() + "' has a target of " +
+                  std::to_string(texture->width) + "x" + std::to_string(texture->height) +
+                  " pixels; it draws into targets of 1 to " + std::to_string(kMaxTextureTarget));
+    }
+    return;
+  }
+  TextureTarget* target = texture_target(texture);
+  if (!target) {
+    if (warned_targets_.insert(texture.get()).second) {
+      log_error("render: no drawing target for camera '" + camera.game_object().name() + "'");
+    }
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+  glViewport(0, 0, target->width, target->height);
+  glDepthMask(GL_TRUE);
+  const Vec4 clear = camera.background_color;
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  draw_camera(scene, &camera, false,
+              static_cast<float>(target->width) / static_cast<float>(target->height));
+
+  // Into the picture, rows from the top down as textures keep them.
+  const std::size_t row = static_cast<std::size_t>(target->width) * 4;
+  std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(target->height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, target->width, target->height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  texture->pixels.resize(bottom_up.size());
+  for (int y = 0; y < target->height; ++y) {
+    std::memcpy(&texture->pixels[static_cast<std::size_t>(y) * row],
+                &bottom_up[static_cast<std::size_t>(target->height - 1 - y) * row], row);
+  }
+  texture->mark_modified();
 }
 
 void GlRenderer::draw_background(const Vec4& color) {
@@ -412,13 +511,15 @@ void GlRenderer::draw_background(const Vec4& color) {
   ++stats_.draw_calls;
 }
 
-void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool first) {
+void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool first, float aspect) {
   if (first) {
     draw_background(camera->background_color);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  const auto seen = [camera](const Component& c) {
+    return camera->draws_layer(c.game_object().layer());
+  };
   const Mat4 view = camera->view_matrix();
   const Mat4 view_proj = camera->projection_matrix(aspect) * view;
   const Vec3 eye = camera->transform().position();
@@ -442,6 +543,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   };
   std::vector<Draw> opaque, blended;
   for (const RenderItem& item : items_) {
+    if (!seen(*item.renderer)) continue;
     const auto& mats = item.renderer->shared_materials();
     const float depth = glm::dot(Vec3(item.world[3]) - eye, cam_forward);
     for (std::size_t i = 0; i < mats.size(); ++i) {
@@ -529,7 +631,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   // main colour, so the edge shows wherever the object meets a surface of its own colour.
   for (const RenderItem& item : items_) {
     const MaterialPtr first = item.renderer->shared_material();
-    if (item.renderer->outline_width <= 0 || !first) continue;
+    if (item.renderer->outline_width <= 0 || !first || !seen(*item.renderer)) continue;
     const GlResources::MeshBuffers& buffers = resources_.mesh(item.filter->mesh);
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.world));
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.world)));
@@ -562,7 +664,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   glPolygonOffset(-1, -4);
   bool shadow_program_bound = false;
   for (const RenderItem& item : items_) {
-    if (!item.renderer->cast_shadows || shadow_strength <= 0) continue;
+    if (!item.renderer->cast_shadows || shadow_strength <= 0 || !seen(*item.renderer)) continue;
     if (!shadow_program_bound) {
       glUseProgram(shadow_program_);
       glUniformMatrix4fv(sh_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
@@ -593,6 +695,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   std::vector<TrailRenderer*> trails;
   collect_live(scene, trails);
   for (const TrailRenderer* trail : trails) {
+    if (!seen(*trail)) continue;
     std::vector<Vec3> points;
     std::vector<float> ages;
     for (const TrailPoint& p : trail->points()) {
@@ -629,6 +732,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   std::vector<ParticleSystem*> systems;
   collect_live(scene, systems);
   for (const ParticleSystem* system : systems) {
+    if (!seen(*system)) continue;
     const auto* pr = system->game_object().get_component<ParticleRenderer>();
     if (pr && !pr->enabled()) continue;
     const MaterialPtr material = pr ? pr->shared_material() : nullptr;

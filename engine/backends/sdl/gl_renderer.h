@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backends/sdl/gl.h"
@@ -10,6 +11,7 @@
 #include "engine/backends/sdl/glyph_atlas.h"
 #include "engine/backends/sdl/ui_renderer.h"
 #include "engine/render/render_world.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -23,7 +25,8 @@ struct GlRendererOptions {
 
 // Draws the render model with OpenGL ES 3.0: a soft gradient behind everything, meshes with
 // half-Lambert light and the "_Color"/"_HColor" pair, blob shadows, particles as soft billboards,
-// trails as ribbons, text meshes, then the interface on top. Each frame is drawn into an offscreen
+// trails as ribbons, text meshes, then the interface on top. Cameras with a target texture draw
+// into it first (see Camera::target_texture), each through the layers of its culling mask. Each frame is drawn into an offscreen
 // target (multisampled when the driver offers it) and resolved into a picture that stays readable
 // until the next frame, for screenshots and screen captures, and is copied to the window by the
 // backend. Every call needs the GL context current.
@@ -60,7 +63,19 @@ class GlRenderer final : public SceneRenderer {
   bool init(const GlRendererOptions& options, std::string& error);
   bool ensure_targets();
   void release_targets();
-  void draw_camera(const Scene& scene, const Camera* camera, bool first);
+  void draw_camera(const Scene& scene, const Camera* camera, bool first, float aspect);
+
+  // A camera's own picture: drawn into a framebuffer of the texture's size, then read back into
+  // the texture's pixels, so the interface (and a test) sees it as any other texture.
+  static constexpr int kMaxTextureTarget = 2048;
+  struct TextureTarget {
+    std::weak_ptr<Texture> texture;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  static void release(TextureTarget& target);
+  TextureTarget* texture_target(const TexturePtr& texture);
+  void draw_into_texture(const Scene& scene, const Camera& camera);
   void draw_background(const Vec4& color);
 
   struct EffectVertex {
@@ -94,6 +109,9 @@ class GlRenderer final : public SceneRenderer {
   std::int64_t frames_ = 0;
   Stats stats_;
   std::vector<RenderItem> items_;
+  std::vector<TextureTarget> texture_targets_;
+  // Targets already reported as unusable, so a bad one is logged once, not every frame.
+  std::unordered_set<const Texture*> warned_targets_;
 };
 
 }  // namespace engine
