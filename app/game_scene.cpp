@@ -1,7 +1,9 @@
 #include "app/game_scene.h"
 
+#include "app/dev_layer_opener.h"
 #include "app/options.h"
 #include "app/play_director.h"
+#include "app/result_scene.h"
 #include "app/reward_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -21,6 +23,11 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
   // the layer stack.
   build_play_scene(scene, {});
   add_reward_backbone(scene, options);
+  add_result_and_stamina(scene);
+  if (options.open_layer) {
+    scene.create_object("DevLayerOpener").add_component<DevLayerOpener>().layer =
+        *options.open_layer;
+  }
 
   engine::GameObject& audio = scene.create_object("AudioController");
   audio.add_component<engine::AudioSource>();

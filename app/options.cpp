@@ -92,6 +92,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       r.options.caps_url = v;
+    } else if (a == "--open-layer") {
+      if (!value(v)) return r;
+      if (v != "Success" && v != "PH") {
+        r.error = "--open-layer takes Success or PH, not '" + v + "'";
+        return r;
+      }
+      r.options.open_layer = v;
     } else if (a == "--script") {
       if (!value(v)) return r;
       if (v.empty()) {
@@ -138,6 +145,7 @@ std::string usage() {
          "  --dump-ui         print the interface tree at the end (with --frames N)\n"
          "  --caps-url URL    ask this server for the extra-ad caps (base URL, e.g.\n"
          "                    http://127.0.0.1:8080/Byte/class/; see pondrix-caps-server)\n"
+         "  --open-layer NAME developer: open the Success or PH layer once the board is in\n"
          "  --help            show this text\n";
 }
 

@@ -11,6 +11,7 @@
 #include "play/game_controller.h"
 #include "play/player_controller.h"
 #include "ui/layer_group.h"
+#include "ui/success_helper.h"
 
 namespace pondrix::app {
 namespace {
@@ -36,6 +37,13 @@ engine::Routine settle_and_level_up() {
   co_await engine::wait_realtime(kSettlementSeconds);
   EventController::SendMessage(Game_State::Game_Settlement);
   EventController::SendMessage(Game_State::Success);
+  // The result screen levels up, pays the reward and returns to the main screen itself.
+  LayerGroup* layers = LayerGroup::Instance();
+  engine::GameObject* result = layers ? layers->layer("Success") : nullptr;
+  if (result && result->get_component<SuccessHelper>()) {
+    layers->open_layer("Success");
+    co_return;
+  }
   EventController::SendMessage(Game_Event::Level_Up);
   EventController::SendMessage(Game_State::Enter_Main);
 }

@@ -41,16 +41,67 @@ inline constexpr std::string_view kStepLayout = "layer_step";
 inline constexpr const char* kStepVideoButton = "Card/BtnVideo";
 inline constexpr const char* kStepCloseButton = "Card/BtnClose";
 
+// The stamina countdown under the stamina pill (canvas.json).
+inline constexpr const char* kPowerCountdown = "PH/Time";
+
+// The result screen (layer_success.json), below the layer's root: its card, the buttons, the
+// multiplier text, and the sweep (its pointer and the groups of zones, each zone named by its
+// multiplier).
+inline constexpr std::string_view kSuccessLayout = "layer_success";
+inline constexpr const char* kSuccessCard = "Card";
+inline constexpr const char* kSuccessBackdrop = "Backdrop";
+inline constexpr const char* kSuccessDouble = "Double";
+inline constexpr const char* kSuccessDefault = "Default";
+inline constexpr const char* kSuccessShare = "Share";
+inline constexpr const char* kSuccessZoomText = "Double/Text";
+inline constexpr const char* kSuccessSweep = "Rand";
+inline constexpr const char* kSuccessPointer = "Rand/Pointer";
+
+// The stamina window (layer_ph.json), below the layer's root.
+inline constexpr std::string_view kPowerLayout = "layer_ph";
+inline constexpr const char* kPowerFirstPanel = "First";
+inline constexpr const char* kPowerRegularPanel = "Default";
+inline constexpr const char* kPowerFreeButton = "First/BtnFree";
+inline constexpr const char* kPowerFirstVideoButton = "First/BtnVideo";
+inline constexpr const char* kPowerFirstCloseButton = "First/BtnClose";
+inline constexpr const char* kPowerVideoButton = "Default/BtnVideo";
+inline constexpr const char* kPowerCashButton = "Default/BtnCash";
+inline constexpr const char* kPowerCloseButton = "Default/BtnClose";
+
 struct LookedUp {
   std::string_view layout;
   std::string_view path;  // below the layout's root
 };
 inline constexpr LookedUp kLookedUp[] = {
-    {kCanvasLayout, kLevelLabel},    {kCanvasLayout, kCashCount},     {kCanvasLayout, kPowerCount},
-    {kCanvasLayout, kSkipButton},    {kCanvasLayout, kRestartButton}, {kCanvasLayout, kStepCounter},
-    {kCanvasLayout, kStepHolder},    {kCanvasLayout, kStepCount},     {kCanvasLayout, kRocker},
-    {kCanvasLayout, kRockerBase},    {kCanvasLayout, kRockerKnob},    {kCanvasLayout, kLayers},
-    {kStepLayout, kStepVideoButton}, {kStepLayout, kStepCloseButton},
+    {kCanvasLayout, kLevelLabel},
+    {kCanvasLayout, kCashCount},
+    {kCanvasLayout, kPowerCount},
+    {kCanvasLayout, kSkipButton},
+    {kCanvasLayout, kRestartButton},
+    {kCanvasLayout, kStepCounter},
+    {kCanvasLayout, kStepHolder},
+    {kCanvasLayout, kStepCount},
+    {kCanvasLayout, kRocker},
+    {kCanvasLayout, kRockerBase},
+    {kCanvasLayout, kRockerKnob},
+    {kCanvasLayout, kLayers},
+    {kStepLayout, kStepVideoButton},
+    {kStepLayout, kStepCloseButton},
+    {kCanvasLayout, kPowerCountdown},
+    {kSuccessLayout, kSuccessCard},
+    {kSuccessLayout, kSuccessBackdrop},
+    {kSuccessLayout, kSuccessDouble},
+    {kSuccessLayout, kSuccessDefault},
+    {kSuccessLayout, kSuccessShare},
+    {kSuccessLayout, kSuccessZoomText},
+    {kSuccessLayout, kSuccessSweep},
+    {kSuccessLayout, kSuccessPointer},
+    {kPowerLayout, kPowerFreeButton},
+    {kPowerLayout, kPowerFirstVideoButton},
+    {kPowerLayout, kPowerFirstCloseButton},
+    {kPowerLayout, kPowerVideoButton},
+    {kPowerLayout, kPowerCashButton},
+    {kPowerLayout, kPowerCloseButton},
 };
 
 }  // namespace pondrix::ui_paths

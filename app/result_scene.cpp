@@ -1,0 +1,155 @@
+#include "app/result_scene.h"
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "play/game_data.h"
+#include "play/interface_paths.h"
+#include "rewards/ad_controller.h"
+#include "ui/firework_helper.h"
+#include "ui/ph_helper.h"
+#include "ui/ph_window.h"
+#include "ui/success_animation_clips.h"
+#include "ui/success_helper.h"
+#include "ui/success_random_helper.h"
+
+namespace pondrix::app {
+namespace {
+
+// The pointer travels from the row's left end to its right end and back in kSweepSeconds; it
+// rests just left of the first zone, so a screen starts on the multiplier the last one left.
+constexpr float kSweepSeconds = 1.6f;
+constexpr float kSweepReach = 300;
+// The pointer's contact is a thin sliver under its tip: it is in one zone at a time except on a
+// border.
+constexpr engine::Vec2 kPointerContact{6, 400};
+
+engine::ClipTable sweep_clip() {
+  engine::ClipTable clips;
+  engine::AnimationClip& sweep = clips[0];
+  sweep.name = "sweep";
+  sweep.duration = kSweepSeconds;
+  sweep.loop = true;
+  sweep.add_track("Pointer", engine::AnimatedProperty::local_position,
+                  {{0, {-kSweepReach, 0, 0}},
+                   {kSweepSeconds / 2, {kSweepReach, 0, 0}},
+                   {kSweepSeconds, {-kSweepReach, 0, 0}}});
+  return clips;
+}
+
+engine::Button* add_button(engine::GameObject& root, const char* path) {
+  engine::GameObject* object = root.find(path);
+  if (!object) {
+    engine::log_error(std::string("interface: no element \"") + path + "\" for a button");
+    return nullptr;
+  }
+  if (auto* existing = object->get_component<engine::Button>()) return existing;
+  return &object->add_component<engine::Button>();
+}
+
+// Zones and pointer stand on the row's centre and are placed by their transform offsets, so
+// their contact rectangles (which follow the transforms) are where they are drawn across.
+void add_sweep(engine::GameObject& row) {
+  row.add_component<engine::Animator>().set_clips(sweep_clip());
+  for (std::size_t g = 0; g < row.child_count(); ++g) {
+    engine::GameObject& group = *row.child(g);
+    if (group.name() == "Pointer") continue;
+    for (std::size_t z = 0; z < group.child_count(); ++z) {
+      engine::GameObject& zone = *group.child(z);
+      auto& trigger = zone.add_component<engine::Collider2D>();
+      trigger.is_trigger = true;
+      const auto* rect = zone.get_component<engine::RectTransform>();
+      trigger.size = {rect ? rect->size_delta.x : 100.0f, kPointerContact.y};
+    }
+  }
+  engine::GameObject* pointer = row.find("Pointer");
+  if (!pointer) return;
+  auto& body = pointer->add_component<engine::Collider2D>();
+  body.is_body = true;
+  body.size = kPointerContact;
+  pointer->add_component<SuccessRandomHelper>();
+}
+
+void add_result_screen(engine::GameObject& layer) {
+  layer.add_component<engine::Animator>().set_clips(build_success_animation_clips(
+      ui_paths::kSuccessCard,
+      success_clip_followers(layer, ui_paths::kSuccessCard, {ui_paths::kSuccessBackdrop})));
+  add_button(layer, ui_paths::kSuccessDouble);
+  add_button(layer, ui_paths::kSuccessDefault);
+  // What sharing starts is the dispatcher's: on the share channel it opens the share panel.
+  if (engine::Button* share = add_button(layer, ui_paths::kSuccessShare)) {
+    share->on_click.add_listener([] { ADController::show_share(); });
+  }
+  if (engine::GameObject* row = layer.find(ui_paths::kSuccessSweep)) add_sweep(*row);
+  layer.add_component<SuccessHelper>();
+}
+
+// Confetti over the board: four bursts, one in each of the game's candy colours, that go up
+// and fall back and switch themselves off once the last piece has landed.
+void add_fireworks(engine::Scene& scene) {
+  engine::GameObject& root = scene.create_object("Firework");
+  root.add_component<FireworkHelper>();
+  const struct {
+    engine::Vec3 at;
+    engine::Vec4 color;
+  } bursts[] = {{{-3.5f, 1, 2.5f}, {1, 0.62f, 0.75f, 1}},
+                {{3.5f, 1, 2.5f}, {0.56f, 0.83f, 1, 1}},
+                {{-2.5f, 1, -3}, {1, 0.82f, 0.48f, 1}},
+                {{2.5f, 1, -3}, {0.56f, 0.94f, 0.54f, 1}}};
+  std::uint32_t seed = 11;
+  for (const auto& b : bursts) {
+    engine::GameObject& burst = root.create_child("Burst");
+    burst.transform().set_local_position(b.at);
+    burst.transform().set_local_euler_angles({-90, 0, 0});  // emit upward
+    auto& particles = burst.add_component<engine::ParticleSystem>();
+    particles.duration = 0.2f;
+    particles.bursts = {{0, 45}};
+    particles.start_lifetime = {1.2f, 1.8f};
+    particles.start_speed = {6, 10};
+    particles.start_size = {0.18f, 0.32f};
+    particles.start_color = b.color;
+    particles.end_alpha = 0;
+    particles.gravity_modifier = 0.9f;
+    particles.cone_angle = 32;
+    particles.seed = seed++;
+    particles.stop_action = engine::ParticleSystem::StopAction::disable;
+    burst.set_active(false);
+  }
+}
+
+void add_stamina_counter(engine::GameObject& canvas) {
+  engine::GameObject* count = canvas.find(ui_paths::kPowerCount);
+  if (!count) return;
+  auto& counter = count->add_component<PHHelper>();
+  counter.show = ui_control<engine::Text>(canvas, ui_paths::kPowerCountdown);
+}
+
+}  // namespace
+
+void add_result_and_stamina(engine::Scene& scene) {
+  add_fireworks(scene);
+  engine::GameObject* canvas = scene.find("Canvas");
+  if (!canvas) return;
+  add_stamina_counter(*canvas);
+  engine::GameObject* layers = canvas->find(ui_paths::kLayers);
+  if (!layers) return;
+  if (engine::GameObject* result = layers->find("Success")) add_result_screen(*result);
+  if (engine::GameObject* window = layers->find("PH")) {
+    for (const char* path : {ui_paths::kPowerFreeButton, ui_paths::kPowerFirstVideoButton,
+                             ui_paths::kPowerFirstCloseButton, ui_paths::kPowerVideoButton,
+                             ui_paths::kPowerCashButton, ui_paths::kPowerCloseButton}) {
+      add_button(*window, path);
+    }
+    window->add_component<PHWindow>();
+  }
+}
+
+}  // namespace pondrix::app
