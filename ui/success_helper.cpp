@@ -79,6 +79,8 @@ void SuccessHelper::on_enable() {
   EventController::AddListener(UIEvent::Open_Share, open_share_action);
   EventController::AddListener(UIEvent::Close_Share, close_share_action);
   EventController::AddListener(UIEvent::Done_Share, done_share_action);
+  // Without its animations (logged at creation) the screen still levels up and closes.
+  if (!animator) on_animation_in_success();
 }
 
 void SuccessHelper::on_disable() {
@@ -162,9 +164,13 @@ void SuccessHelper::on_animation_out_success() {
 }
 
 void SuccessHelper::play_exit() {
-  if (animator) animator->set_enabled(true);
   if (son) son->set_enabled(false);
-  if (animator) animator->set_state(get_in() + 1);
+  if (!animator) {
+    on_animation_out_success();
+    return;
+  }
+  animator->set_enabled(true);
+  animator->set_state(get_in() + 1);
 }
 
 // The sweep starts over from its first pose each time it is enabled. Its contacts are swept, so

@@ -325,6 +325,21 @@ TEST_F(SuccessHelperTest, EntryAndExitVariantsAreEachDrawnAtRandom) {
       << "the exit is drawn again, independently of the entry";
 }
 
+TEST_F(SuccessHelperTest, WithoutItsAnimationsTheScreenStillLevelsUpAndCloses) {
+  engine::GameObject& bare = scene->create_object("Bare");
+  auto& plain = bare.create_child("Default").add_component<engine::Button>();
+  bare.set_active(false);
+  bare.add_component<SuccessHelper>();
+  record().level = 2;
+  bare.set_active(true);
+  EXPECT_TRUE(log.contains("the result screen has no animator"));
+  EXPECT_EQ(record().level, 3);
+  ASSERT_TRUE(plain.press());
+  EXPECT_EQ(currency(), SuccessHelper::kReward);
+  EXPECT_FALSE(bare.active_self());
+  EXPECT_EQ(events.sent.back(), "Enter_Main");
+}
+
 TEST_F(SuccessHelperTest, ZonesAreNamedByWholePositiveMultipliers) {
   const std::pair<const char*, std::optional<int>> names[] = {{"2", 2},
                                                               {"10", 10},
