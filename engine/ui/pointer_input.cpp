@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/ui/event_system.h"
+
 namespace engine {
+
+PointerInput::PointerInput(Scene& scene) : SceneService(scene) {
+  (void)scene.service<EventSystem>();
+}
 
 bool PointerInput::key_held(Key key) const {
   return std::find(held_keys_.begin(), held_keys_.end(), key) != held_keys_.end();

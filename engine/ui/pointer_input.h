@@ -50,7 +50,8 @@ struct TextEvent {
 // presses to turn moves into drags and releases into clicks, and remembers held keys.
 class PointerInput : public SceneService {
  public:
-  using SceneService::SceneService;
+  // Input always has its router: the scene's EventSystem comes with it.
+  explicit PointerInput(Scene& scene);
 
   // A release within this distance (canvas units) of its press is a click too.
   static constexpr float kClickSlop = 24;
