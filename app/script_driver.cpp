@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -10,9 +11,10 @@
 #include "engine/core/scene.h"
 #include "engine/platform/wall_clock.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/input_queue.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "play/play_scene.h"
 
@@ -61,25 +63,23 @@ engine::GameObject* prefer_active(const std::vector<engine::GameObject*>& found)
   return found.empty() ? nullptr : found.front();
 }
 
-// The element's layout in its canvas at the canvas's reference size (headless, and a window of
-// the reference shape).
-engine::LayoutFrame frame_of(const engine::GameObject& object) {
+// The element's box in its canvas's units, laid out for the current window (the reference size
+// headless).
+engine::Rect box_of(const engine::Scene& scene, const engine::GameObject& object) {
   const engine::Canvas* canvas = engine::find_canvas(object);
-  const engine::Vec2 size =
-      canvas ? canvas->reference_resolution : engine::Canvas::kReferenceResolution;
-  return engine::layout_frame(object, size);
+  engine::Vec2 size = engine::Canvas::kReferenceResolution;
+  if (const auto* events = scene.find_service<engine::EventSystem>(); events && canvas) {
+    size = events->canvas_size(*canvas);
+  } else if (canvas) {
+    size = canvas->reference_resolution;
+  }
+  return engine::layout_frame(object, size).canvas_bounds();
 }
 
-engine::Vec2 centre_of(const engine::GameObject& object) {
-  const engine::LayoutFrame frame = frame_of(object);
-  return frame.canvas_point(frame.rect.center());
-}
-
-// The CanvasGroup at or above `object` that switches its input off, or null.
-const engine::CanvasGroup* blocking_group(const engine::GameObject& object) {
+// The control a press on `object` works: its own or the nearest one above it.
+const engine::Selectable* control_of(const engine::GameObject& object) {
   for (const engine::GameObject* o = &object; o; o = o->parent()) {
-    const auto* group = o->get_component<engine::CanvasGroup>();
-    if (group && (!group->interactable || !group->blocks_raycasts)) return group;
+    if (const auto* control = o->get_component<engine::Selectable>()) return control;
   }
   return nullptr;
 }
@@ -87,6 +87,15 @@ const engine::CanvasGroup* blocking_group(const engine::GameObject& object) {
 const engine::Text* text_of(const engine::GameObject& object) {
   if (const auto* own = object.get_component<engine::Text>()) return own;
   return object.get_component_in_children<engine::Text>();
+}
+
+// "Canvas/Layers/Step": the path from the scene's root, for messages.
+std::string path_of(const engine::GameObject& object) {
+  std::string out = object.name();
+  for (const engine::GameObject* o = object.parent(); o; o = o->parent()) {
+    out = o->name() + "/" + out;
+  }
+  return out;
 }
 
 std::string quote(std::string_view text) {
@@ -120,8 +129,9 @@ std::string wall_clock_text() {
   return o.str();
 }
 
-void dump_tree(const engine::GameObject& object, int depth, std::ostream& out) {
-  const engine::Rect box = frame_of(object).canvas_bounds();
+void dump_tree(const engine::Scene& scene, const engine::GameObject& object, int depth,
+               std::ostream& out) {
+  const engine::Rect box = box_of(scene, object);
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name() << "  "
       << (object.active_in_hierarchy() ? "active" : "inactive") << "  " << std::lround(box.min.x)
       << "," << std::lround(box.min.y) << " " << std::lround(box.size.x) << "x"
@@ -129,7 +139,7 @@ void dump_tree(const engine::GameObject& object, int depth, std::ostream& out) {
   if (const auto* text = object.get_component<engine::Text>()) out << "  " << quote(text->text);
   out << "\n";
   for (std::size_t i = 0; i < object.child_count(); ++i) {
-    dump_tree(*object.child(i), depth + 1, out);
+    dump_tree(scene, *object.child(i), depth + 1, out);
   }
 }
 
@@ -171,9 +181,9 @@ engine::GameObject* find_element(const engine::Scene& scene, std::string_view pa
 
 void dump_interface(const engine::Scene& scene, const engine::GameObject* root, std::ostream& out) {
   if (root) {
-    dump_tree(*root, 0, out);
+    dump_tree(scene, *root, 0, out);
   } else {
-    for (const engine::GameObject* r : interface_roots(scene)) dump_tree(*r, 0, out);
+    for (const engine::GameObject* r : interface_roots(scene)) dump_tree(scene, *r, 0, out);
   }
   out << std::flush;
 }
@@ -273,22 +283,32 @@ ScriptDriver::Step ScriptDriver::tap(const ScriptCommand& cmd) {
     return Step::again;
   }
   if (phase_ > 1) return Step::next;
+  // What a player could not press, a script does not either: the line fails instead, naming
+  // why. The press itself goes through the stream all the same way a finger's does.
   const engine::GameObject* target = find_element(scene_, cmd.path);
+  const engine::EventSystem& events = scene_.service<engine::EventSystem>();
+  const std::string name = "'" + cmd.path + "'";
+  std::optional<engine::Vec2> centre;
   std::string why;
   if (!target) {
-    why = "no element '" + cmd.path + "'";
+    why = "no element " + name;
   } else if (!target->active_in_hierarchy()) {
-    why = "'" + cmd.path + "' is hidden";
-  } else if (!engine::find_canvas(*target)) {
-    why = "'" + cmd.path + "' is not an interface element";
-  } else if (blocking_group(*target)) {
-    why = "'" + cmd.path + "' takes no input (its canvas group is off)";
+    why = name + " is hidden";
+  } else if (!(centre = events.screen_center(*target))) {
+    why = name + " is not an interface element";
+  } else if (!events.reachable(*target)) {
+    const engine::GameObject* top = events.raycast(*centre);
+    why = top ? name + " is covered by '" + path_of(*top) + "'"
+              : name + " takes no press (nothing there is a raycast target)";
+  } else if (const engine::Selectable* control = control_of(*target);
+             control && !control->is_interactable()) {
+    why = name + " is disabled";
   }
   if (!why.empty()) {
     fail(cmd, "tap: " + why);
     return Step::fail;
   }
-  centre_of_tap_ = centre_of(*target);
+  centre_of_tap_ = *centre;
   queue.press(kPointer, centre_of_tap_);
   return Step::again;
 }
@@ -327,13 +347,18 @@ ScriptDriver::Step ScriptDriver::check(const ScriptCommand& cmd, bool waiting) {
       case ScriptCheck::inactive:
         if (active) why = name + " is active";
         break;
-      case ScriptCheck::interactable:
+      case ScriptCheck::interactable: {
+        // The control's own switch and every canvas group above it.
+        const engine::Selectable* control = control_of(*target);
         if (!active) {
           why = name + " is hidden";
-        } else if (blocking_group(*target)) {
-          why = name + " is not interactable (its canvas group is off)";
+        } else if (!control) {
+          why = name + " is no control";
+        } else if (!control->is_interactable()) {
+          why = name + " is not interactable";
         }
         break;
+      }
       case ScriptCheck::text: {
         const engine::Text* text = text_of(*target);
         if (!text) {

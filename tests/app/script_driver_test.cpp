@@ -8,7 +8,10 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/wall_clock.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/zorvane.h"
@@ -47,6 +50,7 @@ class ScriptDriverTest : public testing_support::SceneFixture {
     rect.anchor_min = rect.anchor_max = {1, 0};  // bottom right corner
     rect.anchored_position = {-100, 50};
     rect.size_delta = {80, 40};
+    panel.add_component<engine::Image>();
     panel.create_child("Hidden").set_active(false);
     log_ = &scene->create_object("Log").add_component<PointerLog>();
   }
@@ -103,6 +107,45 @@ TEST_F(ScriptDriverTest, HiddenElementIsNotTappedAndNothingReachesTheStream) {
   EXPECT_FALSE(play("tap Panel/Hidden"));
   EXPECT_NE(out.str().find("script: line 1: tap: 'Panel/Hidden' is hidden"), std::string::npos);
   EXPECT_TRUE(log_->seen.empty());
+}
+
+// What a player cannot press, a script cannot either: each line fails, naming why, and no
+// press reaches the stream.
+TEST_F(ScriptDriverTest, CoveredAndDisabledControlsAreNotTapped) {
+  engine::GameObject& canvas = *scene->find("Canvas");
+  engine::GameObject& button = canvas.create_child("Ok");
+  button.add_component<engine::RectTransform>().size_delta = {200, 80};
+  button.add_component<engine::Image>();
+  auto& control = button.add_component<engine::Button>();
+  int clicks = 0;
+  control.on_click.add_listener([&clicks] { ++clicks; });
+  engine::GameObject& cover = canvas.create_child("Curtain");
+  cover.add_component<engine::RectTransform>().stretch();
+  cover.add_component<engine::Image>();
+
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"tap Ok", "script: line 1: tap: 'Ok' is covered by 'Canvas/Curtain'"},
+      {"expect Ok interactable\ntap Ok", "ok"},  // uncovered below
+      {"expect Ok interactable", "script: line 1: expect: 'Ok' is not interactable"},
+      {"tap Ok", "script: line 1: tap: 'Ok' is disabled"},
+      {"expect Panel interactable", "script: line 1: expect: 'Panel' is no control"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (i == 1) cover.set_active(false);
+    if (i == 2) canvas.add_component<engine::CanvasGroup>().interactable = false;
+    out.str("");
+    log_->seen.clear();
+    const bool passed = play(cases[i].script);
+    EXPECT_NE(out.str().find(cases[i].message), std::string::npos) << i << ": " << out.str();
+    if (i != 1) {
+      EXPECT_FALSE(passed) << i;
+      EXPECT_TRUE(log_->seen.empty()) << i;
+    }
+  }
+  EXPECT_EQ(clicks, 1) << "only the tap on the uncovered, enabled button clicks";
 }
 
 TEST_F(ScriptDriverTest, ClockMovesWhatTimeStampsRead) {
