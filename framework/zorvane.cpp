@@ -7,11 +7,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/platform/wall_clock.h"
 #include "framework/step_table.h"
+#include "map/resources_controller.h"
 #include "rewards/ad_controller.h"
 #include "rewards/plan_manager.h"
+#include "ui/dialog.h"
 
 namespace pondrix {
 
@@ -81,8 +84,9 @@ void Zorvane::on_disable() {
 
 void Zorvane::on_start() {
   if (PlanManager* plan = PlanManager::Instance()) {
-    plan->AddButtonSoundListener([] { EventController::SendMessage(Audio_Event::Click); },
-                                 [] { EventController::SendMessage(Audio_Event::Default_Currency); });
+    plan->AddButtonSoundListener(
+        [] { EventController::SendMessage(Audio_Event::Click); },
+        [] { EventController::SendMessage(Audio_Event::Default_Currency); });
   }
 }
 
@@ -96,17 +100,42 @@ int Zorvane::get_steps(int level) const {
   return steps[static_cast<std::size_t>(((level % n) + n) % n)];
 }
 
-void Zorvane::full_screen_show_get(const engine::Sprite& sprite, const std::string& text,
-                                   bool auto_destroy, std::function<void()> complete) {
-  full_screen_show_get(sprite, text, nullptr, nullptr, auto_destroy, std::move(complete));
+Dialog* Zorvane::new_full_screen_dialog() {
+  const ResourcesController* resources = ResourcesController::Instance();
+  const engine::GameObject* original = resources ? resources->full_screen_get.get() : nullptr;
+  if (!original) {
+    engine::log_warning(
+        "Zorvane.full_screen_show_get: no full-screen reward template; nothing shown");
+    return nullptr;
+  }
+  engine::GameObject* parent = canvas.get();
+  if (!parent) {
+    engine::log_warning("Zorvane.full_screen_show_get: no canvas to show the dialog on");
+    return nullptr;
+  }
+  engine::GameObject& copy = scene().instantiate(*original, parent);
+  copy.set_active(true);
+  auto* dialog = copy.get_component<Dialog>();
+  if (!dialog) {
+    engine::log_error("Zorvane.full_screen_show_get: the reward template has no Dialog");
+    scene().destroy(copy);
+  }
+  return dialog;
 }
 
-void Zorvane::full_screen_show_get(const engine::Sprite&, const std::string&, engine::GameObject*,
-                                   engine::GameObject*, bool, std::function<void()>) {
-  // The dialog copy comes from the asset registry's full-screen reward template, which the
-  // registry does not provide yet.
-  engine::log_warning(
-      "Zorvane.full_screen_show_get: no full-screen reward template; nothing shown");
+void Zorvane::full_screen_show_get(const engine::Sprite& sprite, const std::string& text,
+                                   bool auto_destroy, std::function<void()> complete) {
+  if (Dialog* dialog = new_full_screen_dialog()) {
+    dialog->show_get(sprite, text, auto_destroy, std::move(complete));
+  }
+}
+
+void Zorvane::full_screen_show_get(const engine::Sprite& sprite, const std::string& text,
+                                   engine::GameObject* target, engine::GameObject* prefab,
+                                   bool auto_destroy, std::function<void()> complete) {
+  if (Dialog* dialog = new_full_screen_dialog()) {
+    dialog->show_get(sprite, text, target, prefab, auto_destroy, std::move(complete));
+  }
 }
 
 void Zorvane::look_at_target(engine::GameObject& own, const engine::GameObject& target,

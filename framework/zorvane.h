@@ -17,6 +17,8 @@
 
 namespace pondrix {
 
+class Dialog;
+
 // A local date and time: the reading of the device's clock in its time zone.
 using DateTime = std::chrono::local_time<std::chrono::system_clock::duration>;
 
@@ -61,8 +63,8 @@ class Zorvane : public engine::Component {
   // The step budget of a level; past the end of the table it repeats from the start.
   [[nodiscard]] int get_steps(int level) const;
 
-  // Shows the full-screen reward dialog with these arguments. Does nothing (logged) until the
-  // asset registry has a full-screen reward template.
+  // Shows a new copy of the asset registry's full-screen reward dialog under `canvas` and hands
+  // it these arguments. Without a template or a canvas nothing is shown (logged).
   void full_screen_show_get(const engine::Sprite& sprite, const std::string& text,
                             bool auto_destroy, std::function<void()> complete);
   void full_screen_show_get(const engine::Sprite& sprite, const std::string& text,
@@ -103,6 +105,8 @@ class Zorvane : public engine::Component {
   void on_destroy() override;
 
  private:
+  [[nodiscard]] Dialog* new_full_screen_dialog();
+
   static inline Zorvane* instance = nullptr;
   EventHandler level_up_action;
 };

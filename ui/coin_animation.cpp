@@ -127,6 +127,8 @@ float CoinAnimation::start_animation(const engine::GameObject* obj, const engine
     rate = 0;
   }
   count = std::clamp(count, 1, kMaxWaves);
+  // Drawn over its siblings (the dialogs the coins come from are made after it).
+  if (rate > 0) game_object().set_as_last_sibling();
   start_routine(
       fly(engine::Handle<const engine::GameObject>(obj), source, target, count, Isrotate, rate));
   return rate;
