@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/design_values.h"
 #include "framework/event_controller.h"
@@ -20,11 +21,13 @@ namespace {
 // Coins advance at least this fast, whatever the curve says, so every flight ends.
 constexpr float kMinSpeedFactor = 0.1f;
 
-// Layout runs against the canvas's reference size, as the joystick's does, so positions read
-// here and the coins placed from them agree.
+// The canvas's size in the window it is drawn in (its reference size headless), so the points
+// read here and the coins placed from them are where the player sees the elements.
 engine::Vec2 canvas_size_of(const engine::GameObject& object) {
   const engine::Canvas* canvas = engine::find_canvas(object);
-  return canvas ? canvas->reference_resolution : engine::Canvas::kReferenceResolution;
+  if (!canvas) return engine::Canvas::kReferenceResolution;
+  const auto* events = object.scene().find_service<engine::EventSystem>();
+  return events ? events->canvas_size(*canvas) : canvas->reference_resolution;
 }
 
 // A uniformly random orientation (Shoemake's method).
