@@ -5,6 +5,7 @@
 #include "app/play_director.h"
 #include "app/result_scene.h"
 #include "app/reward_scene.h"
+#include "app/widget_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -15,6 +16,7 @@
 #include "play/interface_paths.h"
 #include "play/play_scene.h"
 #include "ui/cash_helper.h"
+#include "ui/level_helper.h"
 
 namespace pondrix::app {
 
@@ -38,7 +40,9 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
   auto& director = scene.create_object("PlayDirector").add_component<PlayDirector>();
   director.start_level = options.level.value_or(-1);
   if (canvas) {
-    director.level_label = ui_control<engine::Text>(*canvas, ui_paths::kLevelLabel);
+    if (engine::GameObject* level = canvas->find(ui_paths::kLevelLabel)) {
+      level->add_component<LevelHelper>();
+    }
     director.cash_label = ui_control<engine::Text>(*canvas, ui_paths::kCashCount);
     director.power_label = ui_control<engine::Text>(*canvas, ui_paths::kPowerCount);
     director.skip_button = ui_object(*canvas, ui_paths::kSkipButton);
@@ -46,6 +50,7 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
       cash->add_component<CashHelper>();
     }
     director.restart_button = ui_object(*canvas, ui_paths::kRestartButton);
+    add_widgets(scene, *canvas, options.dev_open.value_or(""));
   }
 }
 

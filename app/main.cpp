@@ -45,8 +45,9 @@ void log_to_stdout() {
 // The player's own save, or a scratch store for a developer's way in (--level) that never
 // touches it unless --data-dir names one.
 std::unique_ptr<engine::SettingsStore> open_store(const Options& options) {
-  if (options.level && !options.data_dir) {
-    engine::log("playing level " + std::to_string(*options.level) + " on a scratch save");
+  if ((options.level || options.dev_open) && !options.data_dir) {
+    engine::log(options.level ? "playing level " + std::to_string(*options.level) + " on a scratch save"
+                              : std::string("a developer's panel on a scratch save"));
     return std::make_unique<engine::MemorySettingsStore>();
   }
   return engine::platform::open_settings_store(

@@ -119,6 +119,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       r.options.clock_offset = s;
     } else if (a == "--dump-ui") {
       r.options.dump_ui = true;
+    } else if (a == "--dev-open") {
+      if (!value(v)) return r;
+      if (v != "settings" && v != "door" && v != "reward") {
+        r.error = "--dev-open takes settings, door or reward, not '" + v + "'";
+        return r;
+      }
+      r.options.dev_open = v;
     } else {
       r.error = "unknown option '" + a + "' (try --help)";
       return r;
@@ -146,6 +153,8 @@ std::string usage() {
          "  --caps-url URL    ask this server for the extra-ad caps (base URL, e.g.\n"
          "                    http://127.0.0.1:8080/Byte/class/; see pondrix-caps-server)\n"
          "  --open-layer NAME developer: open the Success or PH layer once the board is in\n"
+         "  --dev-open PANEL  developers: open settings, door or reward (a dialog that flies\n"
+         "                    its coins) a second after start, on a scratch save\n"
          "  --help            show this text\n";
 }
 

@@ -91,10 +91,8 @@ void PlayDirector::show_level() {
   if (!hub) return;
   if (cash_label) cash_label->text = std::to_string(hub->player_data.default_currency);
   if (power_label) power_label->text = std::to_string(hub->player_data.ph);
-  const int shown = hub->player_data.level + 1;
-  if (level_label)
-    level_label->text =
-        hub->chinese() ? "第 " + std::to_string(shown) + " 关" : "Level " + std::to_string(shown);
+  // The level labels redraw themselves on this, as they will when the main screen is back.
+  EventController::SendMessage(UIEvent::Update_Level);
 }
 
 void PlayDirector::landed() {

@@ -18,7 +18,6 @@ class PlayDirector : public engine::Component {
  public:
   // The level to play first; negative: the player's own.
   int start_level = -1;
-  engine::Handle<engine::Text> level_label;
   engine::Handle<engine::Text> cash_label;
   engine::Handle<engine::Text> power_label;
   // The game screen's header buttons, laid out off screen (where the main screen keeps them):

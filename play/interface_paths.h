@@ -68,6 +68,37 @@ inline constexpr const char* kPowerVideoButton = "Default/BtnVideo";
 inline constexpr const char* kPowerCashButton = "Default/BtnCash";
 inline constexpr const char* kPowerCloseButton = "Default/BtnClose";
 
+// The settings panel (layer_set_layer.json): rows that switch a flag, their state icons, and the
+// card the entry and exit clips move.
+inline constexpr std::string_view kSetLayout = "layer_set_layer";
+inline constexpr const char* kPanelCard = "Panel";
+inline constexpr const char* kSetMusicButton = "Panel/Music";
+inline constexpr const char* kSetSoundButton = "Panel/Sound";
+inline constexpr const char* kSetVibrateButton = "Panel/Vibrate";
+inline constexpr const char* kSetMusicState = "Panel/Music/State";
+inline constexpr const char* kSetSoundState = "Panel/Sound/State";
+inline constexpr const char* kSetVibrateState = "Panel/Vibrate/State";
+inline constexpr const char* kSetCloseButton = "Panel/BtnClose";
+
+// The developer's level door (layer_door.json).
+inline constexpr std::string_view kDoorLayout = "layer_door";
+inline constexpr const char* kDoorField = "InputField";
+inline constexpr const char* kDoorFieldText = "InputField/Text";
+inline constexpr const char* kDoorFieldPlaceholder = "InputField/Placeholder";
+inline constexpr const char* kDoorLevelButton = "BtnLevel";
+inline constexpr const char* kDoorMoneyButton = "BtnMoney";
+inline constexpr const char* kDoorHideButton = "BtnHide";
+
+// The full-screen reward dialog, a template (full_screen_get.json), and the coin that flies
+// from it (coin.json) to the currency counter's icon.
+inline constexpr std::string_view kDialogLayout = "full_screen_get";
+inline constexpr const char* kDialogIcon = "Panel/Icon";
+inline constexpr const char* kDialogRaw = "Panel/Raw";
+inline constexpr const char* kDialogCount = "Panel/Count";
+inline constexpr const char* kDialogCloseButton = "Panel/BtnClose";
+inline constexpr std::string_view kCoinLayout = "coin";
+inline constexpr const char* kCashIcon = "Cash/Icon";
+
 struct LookedUp {
   std::string_view layout;
   std::string_view path;  // below the layout's root
@@ -102,6 +133,28 @@ inline constexpr LookedUp kLookedUp[] = {
     {kPowerLayout, kPowerVideoButton},
     {kPowerLayout, kPowerCashButton},
     {kPowerLayout, kPowerCloseButton},
+    // The widgets.
+    {kSetLayout, kPanelCard},
+    {kSetLayout, kSetMusicButton},
+    {kSetLayout, kSetSoundButton},
+    {kSetLayout, kSetVibrateButton},
+    {kSetLayout, kSetMusicState},
+    {kSetLayout, kSetSoundState},
+    {kSetLayout, kSetVibrateState},
+    {kSetLayout, kSetCloseButton},
+    {kDoorLayout, kDoorField},
+    {kDoorLayout, kDoorFieldText},
+    {kDoorLayout, kDoorLevelButton},
+    {kDoorLayout, kDoorHideButton},
+    {kDoorLayout, kDoorMoneyButton},
+    {kDoorLayout, kDoorFieldPlaceholder},
+    {kDialogLayout, kPanelCard},
+    {kDialogLayout, kDialogIcon},
+    {kDialogLayout, kDialogRaw},
+    {kDialogLayout, kDialogCount},
+    {kDialogLayout, kDialogCloseButton},
+    {kCoinLayout, ""},
+    {kCanvasLayout, kCashIcon},
 };
 
 }  // namespace pondrix::ui_paths
