@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_library.h"
@@ -123,6 +124,20 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   add_loading_curtain(layers);
   engine::GameObject& step_layer = *layers.find("Step");
   out.step_window = engine::Handle<StepWindowHelper>(step_layer.add_component<StepWindowHelper>());
+  // The window's two buttons: five more steps for a video, or back to the main screen.
+  const engine::Handle<StepWindowHelper> window = out.step_window;
+  if (engine::Button* video =
+          ui_control<engine::Button>(step_layer, ui_paths::kStepVideoButton).get()) {
+    video->on_click.add_listener([window] {
+      if (StepWindowHelper* w = window.get()) w->on_click_video();
+    });
+  }
+  if (engine::Button* close =
+          ui_control<engine::Button>(step_layer, ui_paths::kStepCloseButton).get()) {
+    close->on_click.add_listener([window] {
+      if (StepWindowHelper* w = window.get()) w->on_click_close();
+    });
+  }
   out.layers = engine::Handle<LayerGroup>(layers.add_component<LayerGroup>());
   return out;
 }

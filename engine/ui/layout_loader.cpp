@@ -216,11 +216,12 @@ void apply_node(const Layout::Node& node, GameObject& object) {
   }
 }
 
-void attach_controls(const Layout::Node& node, GameObject& object, GameObject& root) {
-  const LayoutLinks links(object, root);
+void attach_controls(const Layout::Node& node, GameObject& object, GameObject& root,
+                     std::vector<std::function<void()>>& deferred) {
+  const LayoutLinks links(object, root, deferred);
   for (const ControlBuild& build : node.controls) build(object, links);
   for (std::size_t i = 0; i < node.children.size(); ++i) {
-    attach_controls(node.children[i], *object.child(i), root);
+    attach_controls(node.children[i], *object.child(i), root, deferred);
   }
 }
 
@@ -300,7 +301,9 @@ void Layout::build_into(GameObject& root) const {
   const bool was_active = root.active_self();
   root.set_active(false);
   apply_node(*root_, root);
-  attach_controls(*root_, root, root);
+  std::vector<std::function<void()>> links;
+  attach_controls(*root_, root, root, links);
+  for (const std::function<void()>& link : links) link();
   activate_children(*root_, root);
   root.set_active(was_active && root_->active);
 }

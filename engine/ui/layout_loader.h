@@ -33,14 +33,19 @@ class SpriteLibrary;
 // the control's own object, "/Head/BtnSkip" under the layout's root (its name left out).
 class LayoutLinks {
  public:
-  LayoutLinks(GameObject& self, GameObject& root) : self_(&self), root_(&root) {}
+  LayoutLinks(GameObject& self, GameObject& root, std::vector<std::function<void()>>& deferred)
+      : self_(&self), root_(&root), deferred_(&deferred) {}
   // The element, or null for an empty path. Paths were checked when the file was read.
   [[nodiscard]] GameObject* find(std::string_view path) const;
   [[nodiscard]] GameObject& self() const { return *self_; }
+  // Runs `link` once every control of the tree is attached: a control that holds another
+  // element's control (a button's target graphic below it) takes it there.
+  void later(std::function<void()> link) const { deferred_->push_back(std::move(link)); }
 
  private:
   GameObject* self_;
   GameObject* root_;
+  std::vector<std::function<void()>>* deferred_;
 };
 
 // Reads one control entry of a layout: the strict field reads plus sprites by name and paths to
@@ -83,7 +88,8 @@ class LayoutControls {
   std::map<std::string, ControlParse, std::less<>> parsers_;
 };
 
-// The engine's controls: Canvas, Image, Text, CanvasGroup.
+// The engine's controls: Canvas, Image, RawImage, Text, CanvasGroup, Button, Toggle, InputField,
+// ScrollRect, GridLayoutGroup, ContentSizeFitter, RectMask.
 [[nodiscard]] LayoutControls engine_layout_controls();
 
 struct LayoutContext {

@@ -1,6 +1,8 @@
 #include "engine/ui/sprite_library.h"
 
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "engine/platform/json_fields.h"
 
@@ -30,10 +32,42 @@ bool read_icon(FieldReader& r, SpriteData& data) {
   return true;
 }
 
-void read_sprite(FieldReader& r, SpriteData& data) {
-  int shape = static_cast<int>(data.shape);
-  r.choice("shape", shape, {"rounded_rect", "ellipse", "icon"});
-  data.shape = static_cast<SpriteShape>(shape);
+// The shapes a file may name, in SpriteShape's order; "texture" is made by code only.
+SpriteShape shape_of(int index) {
+  constexpr SpriteShape kShapes[] = {SpriteShape::rounded_rect, SpriteShape::ellipse,
+                                     SpriteShape::ring, SpriteShape::icon, SpriteShape::none};
+  return kShapes[index];
+}
+int index_of(SpriteShape shape) {
+  for (int i = 0; i < 5; ++i) {
+    if (shape_of(i) == shape) return i;
+  }
+  return 0;
+}
+
+void read_layer(FieldReader& r, const SpriteLibrary& library, SpriteLayer& layer) {
+  std::string name;
+  if (!r.string("sprite", name, true)) return;
+  layer.sprite = library.find(name);
+  if (!layer.sprite) {
+    r.fail("field \"sprite\": unknown sprite \"" + name +
+           "\" (only sprites above it can be named)");
+    return;
+  }
+  std::vector<float> rect{layer.rect.x, layer.rect.y, layer.rect.z, layer.rect.w};
+  if (r.numbers("rect", rect, -1, 2) && rect.size() != 4) {
+    r.fail("field \"rect\": expected [x0, y0, x1, y1] as fractions of the element");
+    return;
+  }
+  layer.rect = {rect[0], rect[1], rect[2], rect[3]};
+  r.color("color", layer.color);
+  r.boolean("keep_color", layer.keep_color);
+}
+
+void read_sprite(FieldReader& r, const SpriteLibrary& library, SpriteData& data) {
+  int shape = index_of(data.shape);
+  r.choice("shape", shape, {"rounded_rect", "ellipse", "ring", "icon", "none"});
+  data.shape = shape_of(shape);
   constexpr float kMaxSize = 4096;
   r.vec2("size", data.size, 0, kMaxSize);
   r.number("corner_radius", data.corner_radius, 0, kMaxSize);
@@ -46,7 +80,22 @@ void read_sprite(FieldReader& r, SpriteData& data) {
   r.color("gradient_top", data.gradient_top);
   r.color("gradient_bottom", data.gradient_bottom);
   r.number("shadow", data.shadow, 0, kMaxSize);
+  r.color("shadow_color", data.shadow_color);
+  r.number("lip_height", data.lip_height, 0, kMaxSize);
+  r.color("lip_color", data.lip_color);
+  r.number("gloss", data.gloss, 0, 1);
+  r.number("gloss_height", data.gloss_height, 0, 1);
+  r.number("gloss_inset", data.gloss_inset, 0, kMaxSize);
+  r.number("ring_width", data.ring_width, 0, kMaxSize);
   read_icon(r, data);
+  if (r.has("layers")) {
+    data.layers.clear();
+    r.objects("layers", [&](FieldReader& entry, std::size_t) {
+      SpriteLayer layer;
+      read_layer(entry, library, layer);
+      data.layers.push_back(std::move(layer));
+    });
+  }
   if (r.ok() && data.shape == SpriteShape::icon && data.icon == 0) {
     r.fail("an icon sprite needs \"icon\"");
   }
@@ -97,7 +146,7 @@ std::optional<SpriteLibrary> SpriteLibrary::parse(std::string_view text, const s
                 data = *base;
               }
               data.name = name;
-              read_sprite(r, data);
+              read_sprite(r, library, data);
               if (r.ok()) library.add(make_sprite(std::move(data)));
             },
             true);

@@ -6,9 +6,13 @@
 
 #include "engine/anim/animator.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_input.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/zorvane.h"
 #include "map/board_templates.h"
+#include "play/interface_paths.h"
 #include "play/step_helper.h"
 #include "play/step_window_helper.h"
 #include "tests/play/play_fixture.h"
@@ -275,6 +279,45 @@ TEST_F(LastStepTest, ACompletedVideoBuysFiveStepsAndTheCounterShowsThem) {
   EXPECT_EQ(parts.counter->show->text, "5");
   move(0);
   EXPECT_EQ(parts.flow->m_state, Game_State::Game_Over);
+}
+
+// The window's laid-out buttons, pressed as a finger presses them: through the pointer stream at
+// their centres, routed by the interface to the topmost element.
+class StepWindowTapTest : public LastStepTest {
+ protected:
+  void tap(const char* path) {
+    engine::GameObject* button = parts.step_window->game_object().find(path);
+    ASSERT_TRUE(button && button->active_in_hierarchy()) << path;
+    const engine::LayoutFrame frame =
+        engine::layout_frame(*button, engine::Canvas::kReferenceResolution);
+    const engine::Vec2 at = frame.canvas_point(frame.rect.center());
+    auto& input = scene->service<engine::PointerInput>();
+    input.press(0, at);
+    frames(1);
+    input.release(0, at);
+    frames(1);
+  }
+};
+
+TEST_F(StepWindowTapTest, TheVideoButtonBuysStepsAndTheCloseButtonLeaves) {
+  play(1);
+  move(-90);
+  ASSERT_TRUE(step_window_open());
+  tap(ui_paths::kStepVideoButton);
+  EXPECT_EQ(bridge->call_texts("ShowVideo"), Texts{"ShowVideo()"});
+  bridge->reply("TolvaniAdsManager", "VideoRewardCallBack");
+  frames(1);
+  EXPECT_FALSE(step_window_open());
+  EXPECT_EQ(parts.piece->step, 5);
+  EXPECT_EQ(parts.flow->m_state, Game_State::In_Game) << "the tap did not reach the joystick";
+
+  parts.piece->step = 0;
+  parts.layers->open_layer("Step");
+  testing_support::EventRecorder flow_events;
+  flow_events.listen(Game_State::Enter_Main, "Enter_Main");
+  tap(ui_paths::kStepCloseButton);
+  EXPECT_FALSE(step_window_open());
+  EXPECT_EQ(flow_events.sent, Texts{"Enter_Main"});
 }
 
 TEST_F(PieceTest, ARepaintIsNotCountedAndTheStopOnAPaintedTileShowsTheBurst) {

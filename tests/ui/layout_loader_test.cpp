@@ -8,11 +8,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_library.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -132,6 +135,16 @@ constexpr BrokenCase kBroken[] = {
      R"({"name": "Canvas", "components": [{"type": "SeesChild", "child": "Head/Face"}],
         "children": [{"name": "Head"}]})",
      "t.json: Canvas: SeesChild: field \"child\": no element \"Head/Face\" under Canvas"},
+    {"misspelt button field",
+     R"({"name": "Canvas", "children": [{"name": "Head", "children": [{"name": "BtnStart",
+        "components": [{"type": "Image"}, {"type": "Button", "interactible": false}]}]}]})",
+     "t.json: Canvas/Head/BtnStart: Button: unknown field \"interactible\""},
+    {"scroll view without content",
+     R"({"name": "List", "components": [{"type": "ScrollRect", "vertical": true}]})",
+     "t.json: List: ScrollRect: missing field \"content\""},
+    {"button target that is not there",
+     R"({"name": "Btn", "components": [{"type": "Button", "target_graphic": "Face"}]})",
+     "t.json: Btn: Button: field \"target_graphic\": no element \"Face\" under Btn"},
     {"root path to nowhere",
      R"({"name": "Canvas", "children": [{"name": "Head", "components": [
         {"type": "SeesChild", "child": "/Step"}]}]})",
@@ -174,7 +187,8 @@ constexpr const char* kGood = R"({
      "tag": "Top",
      "components": [{"type": "SeesChild", "child": "Card"}],
      "children": [
-       {"name": "Card", "components": [{"type": "Image", "sprite": "dot", "native_size": true,
+       {"name": "Card", "rect": {"anchor": [0.5, 0.5]},
+        "components": [{"type": "Image", "sprite": "dot", "native_size": true,
                                          "color": "#ffffff80"}]},
        {"name": "Hidden", "active": false, "scale": 0.5,
         "children": [{"name": "Label", "components": [{"type": "Text", "text": "第 1 关",
@@ -217,8 +231,11 @@ TEST_F(LayoutBuildTest, BuildsTheTreeWithItsFieldsAndPaths) {
   EXPECT_EQ(rect->anchored_position, engine::Vec2(0, -20));
   EXPECT_EQ(rect->size_delta, engine::Vec2(600, 120));
   // Without a rect an element fills its parent.
+  const auto* hidden_rect = root.find("Head/Hidden")->get_component<engine::RectTransform>();
+  EXPECT_EQ(hidden_rect->anchor_min, engine::Vec2(0, 0));
+  EXPECT_EQ(hidden_rect->anchor_max, engine::Vec2(1, 1));
+  EXPECT_EQ(hidden_rect->size_delta, engine::Vec2(0, 0));
   const auto* card_rect = root.find("Head/Card")->get_component<engine::RectTransform>();
-  EXPECT_EQ(card_rect->anchor_max, engine::Vec2(1, 1));
   // native_size gives the element the sprite's size.
   EXPECT_EQ(card_rect->size_delta, engine::Vec2(40, 40));
   const auto* image = root.find("Head/Card")->get_component<engine::Image>();
@@ -230,6 +247,36 @@ TEST_F(LayoutBuildTest, BuildsTheTreeWithItsFieldsAndPaths) {
   EXPECT_EQ(root.find("Head/Hidden")->transform().local_scale(), engine::Vec3(0.5f, 0.5f, 1));
   EXPECT_EQ(root.find("Head/Hidden/Label")->get_component<engine::Text>()->text, "第 1 关");
   EXPECT_FLOAT_EQ(root.find("Fade")->get_component<engine::CanvasGroup>()->alpha, 0.25f);
+}
+
+TEST_F(LayoutBuildTest, ControlsThatNameOtherElementsGetTheirControls) {
+  const engine::Layout layout = parse(R"({
+    "name": "Panel",
+    "children": [
+      {"name": "Btn", "components": [{"type": "Button", "target_graphic": "Face"}],
+       "children": [{"name": "Face", "components": [{"type": "Image", "sprite": "card"}]}]},
+      {"name": "Switch", "components": [{"type": "Image"},
+         {"type": "Toggle", "graphic": "Check", "is_on": false}],
+       "children": [{"name": "Check", "components": [{"type": "Image"}]}]},
+      {"name": "List", "components": [{"type": "ScrollRect", "content": "/List/View/Items",
+                                       "viewport": "View"}],
+       "children": [{"name": "View", "children": [{"name": "Items"}]}]}
+    ]})");
+  scene->load();
+  engine::GameObject& root = layout.build(*scene);
+  const auto* button = root.find("Btn")->get_component<engine::Button>();
+  ASSERT_TRUE(button);
+  // The face's Image is attached after the button's own entry: linking waits for the whole tree.
+  EXPECT_EQ(button->target_graphic.get(), root.find("Btn/Face")->get_component<engine::Image>());
+  const auto* toggle = root.find("Switch")->get_component<engine::Toggle>();
+  ASSERT_TRUE(toggle);
+  EXPECT_FALSE(toggle->is_on());
+  EXPECT_EQ(toggle->graphic.get(), root.find("Switch/Check"));
+  const auto* scroll = root.find("List")->get_component<engine::ScrollRect>();
+  ASSERT_TRUE(scroll);
+  EXPECT_EQ(scroll->content.get(),
+            root.find("List/View/Items")->get_component<engine::RectTransform>());
+  EXPECT_EQ(scroll->viewport.get(), root.find("List/View")->get_component<engine::RectTransform>());
 }
 
 TEST_F(LayoutBuildTest, HooksOfALiveBuildSeeTheWholeTree) {
@@ -283,7 +330,7 @@ TEST(UiLibraryTest, OneBadFileFailsTheFolder) {
   EXPECT_FALSE(engine::UiLibrary::load(folder.dir(), controls, &error));
   EXPECT_EQ(error, (folder.dir() / "sprites.json").string() +
                        ": sprite \"x\": field \"shape\": unknown value \"star\" (one of "
-                       "rounded_rect, ellipse, icon)");
+                       "rounded_rect, ellipse, ring, icon, none)");
 }
 
 struct BrokenSprite {
@@ -324,7 +371,9 @@ TEST(SpriteLibraryTest, LikeCopiesAnEarlierSpriteAndFillSetsBothEnds) {
       R"({"sprites": [
         {"name": "base", "size": [200, 80], "corner_radius": 40, "shadow": 6},
         {"name": "green", "like": "base", "fill": "#00ff00"},
-        {"name": "star", "shape": "icon", "icon": "f005", "size": [48, 48]}]})",
+        {"name": "star", "shape": "icon", "icon": "f005", "size": [48, 48]},
+        {"name": "coin", "shape": "ellipse", "lip_height": 6, "lip_color": "#804000",
+         "layers": [{"sprite": "star", "rect": [0.25, 0.25, 0.75, 0.75], "keep_color": true}]}]})",
       "s.json", &error);
   ASSERT_TRUE(sprites) << error;
   const engine::Sprite green = sprites->find("green");
@@ -337,6 +386,13 @@ TEST(SpriteLibraryTest, LikeCopiesAnEarlierSpriteAndFillSetsBothEnds) {
   EXPECT_EQ(green->gradient_bottom, engine::Vec4(0, 1, 0, 1));
   EXPECT_EQ(sprites->find("base")->gradient_top, engine::Vec4(1, 1, 1, 1));
   EXPECT_EQ(sprites->find("star")->icon, U'\uf005');
+  const engine::Sprite coin = sprites->find("coin");
+  ASSERT_TRUE(coin);
+  EXPECT_FLOAT_EQ(coin->lip_height, 6);
+  ASSERT_EQ(coin->layers.size(), 1u);
+  EXPECT_EQ(coin->layers[0].sprite, sprites->find("star"));
+  EXPECT_EQ(coin->layers[0].rect, engine::Vec4(0.25f, 0.25f, 0.75f, 0.75f));
+  EXPECT_TRUE(coin->layers[0].keep_color);
 }
 
 }  // namespace
