@@ -9,6 +9,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "rewards/remote_request.h"
@@ -35,9 +36,13 @@ engine::Routine hide_for(engine::Handle<engine::GameObject> button, float second
   if (engine::GameObject* b = button.get()) b->set_active(true);
 }
 
+// The canvas's size in the window it is drawn in (its reference size headless), so that the
+// coins start where the player sees the element they burst from.
 engine::Vec2 canvas_size_of(const engine::GameObject& object) {
   const engine::Canvas* canvas = engine::find_canvas(object);
-  return canvas ? canvas->reference_resolution : engine::Canvas::kReferenceResolution;
+  if (!canvas) return engine::Canvas::kReferenceResolution;
+  const auto* events = object.scene().find_service<engine::EventSystem>();
+  return events ? events->canvas_size(*canvas) : canvas->reference_resolution;
 }
 
 // The point of an interface element that its pivot marks, in canvas units.
