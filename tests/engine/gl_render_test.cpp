@@ -24,9 +24,14 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/input_queue.h"
 #include "engine/ui/pointer_input.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "tests/support/driver_leaks.h"
@@ -541,6 +546,135 @@ TEST_F(GlRenderTest, ACameraWithATargetTextureDrawsItsLayerIntoThePicture) {
                             return l.find("has a target of 0x48") != std::string::npos;
                           }),
             1);
+}
+
+// An element of the test canvas, `size` canvas units with its bottom left corner at `min`; the
+// window shows canvas units at half size, y flipped: canvas (x, y) is pixel (x / 2, 667 - y / 2).
+GameObject& ui_element(GameObject& parent, const std::string& name, Vec2 min, Vec2 size) {
+  GameObject& o = parent.create_child(name);
+  auto& rt = o.add_component<RectTransform>();
+  rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
+  rt.anchored_position = min;
+  rt.size_delta = size;
+  return o;
+}
+
+TEST_F(GlRenderTest, APressedCandyButtonSinksOntoItsLipAndARawImageShowsItsTexture) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  // A blue face on a dark lip 40 units tall: pixels (100, 467) to (250, 567).
+  GameObject& b = ui_element(canvas, "Button", {200, 200}, {300, 200});
+  SpriteData candy;
+  candy.corner_radius = 30;
+  candy.lip_height = 40;
+  candy.lip_color = {0.3f, 0.3f, 0.3f, 1};
+  candy.gloss = 0.4f;
+  auto& face = b.add_component<Image>();
+  face.sprite = make_sprite(candy);
+  face.color = {0.15f, 0.35f, 0.95f, 1};
+  b.add_component<Button>();
+  // A 2 x 2 texture: red, green over blue, white; pixels (200, 267) to (300, 367).
+  auto texture = std::make_shared<Texture>();
+  texture->width = texture->height = 2;
+  texture->pixels = {230, 20, 20, 255, 20, 230, 20, 255, 20, 20, 230, 255, 255, 255, 255, 255};
+  GameObject& picture = ui_element(canvas, "Picture", {400, 600}, {200, 200});
+  picture.add_component<RawImage>().texture = texture;
+  frame();
+  EXPECT_TRUE(bluish(at(175, 472))) << "the face's top, above its lip";
+  const Rgba lip = at(175, 562);
+  EXPECT_LT(lip.b, 120) << "the lip below the face is dark";
+  EXPECT_TRUE(reddish(at(225, 290)));
+  EXPECT_TRUE(greenish(at(275, 290)));
+  EXPECT_TRUE(bluish(at(225, 345)));
+  const Rgba white = at(275, 345);
+  EXPECT_GT(white.r + white.g + white.b, 600);
+  const std::vector<std::uint8_t> normal = pixels;
+
+  // Pressed through the real input stream: the face goes down onto the lip and darkens.
+  scene->service<InputQueue>().press(0, {350, 300});
+  frame();
+  EXPECT_TRUE(b.get_component<Button>()->is_pressed());
+  EXPECT_GT(changed(normal, 100, 467, 250, 567), 1000);
+  EXPECT_FALSE(bluish(at(175, 472))) << "the face left its top edge";
+  EXPECT_TRUE(bluish(at(175, 555))) << "and covers its lip";
+  scene->service<InputQueue>().release(0, {350, 300});
+  frame();
+  EXPECT_LT(changed(normal, 100, 467, 250, 567), 20);
+
+  // Disabled: another look again.
+  b.get_component<Button>()->interactable = false;
+  frame();
+  EXPECT_GT(changed(normal, 100, 467, 250, 567), 1000);
+}
+
+TEST_F(GlRenderTest, AMaskClipsItsContentAndBestFitKeepsALongStringInsideItsBox) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  // A viewport of pixels (50, 467) to (150, 567) holding red content twice its height.
+  GameObject& view = ui_element(canvas, "View", {100, 200}, {200, 200});
+  view.add_component<RectMask>();
+  GameObject& content = ui_element(view, "Content", {0, -200}, {200, 400});
+  content.add_component<Image>().color = {0.9f, 0.1f, 0.1f, 1};
+  frame();
+  EXPECT_TRUE(reddish(at(100, 560)));
+  EXPECT_FALSE(reddish(at(100, 600))) << "content below the viewport is cut";
+  // Things after the mask are not clipped.
+  GameObject& after = ui_element(canvas, "After", {100, 0}, {200, 100});
+  after.add_component<Image>().color = {0.9f, 0.1f, 0.1f, 1};
+  frame();
+  EXPECT_TRUE(reddish(at(100, 640)));
+
+  // A sentence far too long for a small box: with best fit no ink falls outside the box.
+  GameObject& label = ui_element(canvas, "Label", {400, 800}, {300, 100});
+  auto& text = label.add_component<Text>();
+  text.text = "A sentence much longer than its little box 一句很长的中文句子";
+  text.font_size = 60;
+  text.color = {0.05f, 0.05f, 0.05f, 1};
+  auto ink_outside = [&] {
+    // The box is pixels (200, 217) to (350, 267); look in a band around it.
+    int n = 0;
+    for (int y = 150; y < 330; ++y) {
+      for (int x = 180; x < 375; ++x) {
+        const bool inside = x >= 199 && x <= 351 && y >= 216 && y <= 268;
+        const Rgba c = at(x, y);
+        if (!inside && c.r + c.g + c.b < 200) ++n;
+      }
+    }
+    return n;
+  };
+  frame();
+  EXPECT_GT(ink_outside(), 50) << "without best fit the text spills";
+  text.best_fit = true;
+  text.min_font_size = 8;
+  frame();
+  EXPECT_EQ(ink_outside(), 0);
+}
+
+TEST_F(GlRenderTest, AFocusedFieldShowsItsCaretAndTheImeWordUnderlined) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  GameObject& box = ui_element(canvas, "Field", {100, 600}, {500, 100});
+  box.add_component<Image>().color = {1, 1, 1, 1};
+  auto& field = box.add_component<InputField>();
+  field.caret_blink_rate = 0;
+  GameObject& shown = box.create_child("Text");
+  shown.add_component<RectTransform>().stretch();
+  auto& text = shown.add_component<Text>();
+  text.color = {0.1f, 0.1f, 0.1f, 1};
+  text.alignment = TextAnchor::middle_left;
+  field.text_component = text;
+  frame();
+  const std::vector<std::uint8_t> idle = pixels;
+  field.activate();
+  frame();
+  EXPECT_GT(changed(idle, 50, 317, 300, 367), 8) << "a caret at the start";
+  field.set_composition("zhong", 5);
+  frame();
+  const std::vector<std::uint8_t> composing = pixels;
+  field.insert_text("中");
+  frame();
+  // The word "zhong" and its underline are replaced by one character.
+  EXPECT_GT(changed(composing, 50, 317, 300, 367), 50);
 }
 
 }  // namespace

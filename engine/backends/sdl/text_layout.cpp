@@ -22,6 +22,7 @@ TextLayout layout_text(GlyphAtlas& atlas, std::string_view text, int pixel_size,
   TextLayout out;
   out.line_height = atlas.line_height(pixel_size) * (line_spacing > 0 ? line_spacing : 1);
   const std::vector<char32_t> codes = decode_utf8(text);
+  out.carets.assign(codes.size() + 1, {});
 
   int line = 0;
   float x = 0;
@@ -39,7 +40,10 @@ TextLayout layout_text(GlyphAtlas& atlas, std::string_view text, int pixel_size,
     if (!g) return 0.0f;
     return g->advance + (before ? atlas.kerning(before, c, pixel_size) : 0.0f);
   };
-  auto place = [&](char32_t c) {
+  auto place = [&](std::size_t k) {
+    const char32_t c = codes[k];
+    out.carets[k] = {x, line};
+    out.carets[k + 1] = {x, line};
     const GlyphAtlas::Glyph* g = atlas.glyph(c, pixel_size);
     if (!g) return;
     if (previous) x += atlas.kerning(previous, c, pixel_size);
@@ -47,6 +51,7 @@ TextLayout layout_text(GlyphAtlas& atlas, std::string_view text, int pixel_size,
       out.glyphs.push_back({g, {x, static_cast<float>(line) * out.line_height}, line});
     }
     x += g->advance;
+    out.carets[k + 1] = {x, line};
     if (c != U' ' && c != U'\t') ink = x;
     previous = c;
   };
@@ -94,9 +99,10 @@ TextLayout layout_text(GlyphAtlas& atlas, std::string_view text, int pixel_size,
       }
       for (std::size_t k = t.begin; k < t.end; ++k) {
         if (max_width > 0 && x > 0 && x + advance_of(codes[k], previous) > max_width) new_line();
-        place(codes[k]);
+        place(k);
       }
     }
+    if (end == i) out.carets[end] = {0, line};  // an empty line
     new_line();
     i = end + 1;
   }

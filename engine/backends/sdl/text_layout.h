@@ -16,6 +16,13 @@ struct TextLayout {
   };
   std::vector<Placed> glyphs;
   std::vector<float> line_widths;
+  // Where a caret before each code point of the text goes (one more for the end): the pen's x
+  // and the line, so a text field can put its caret and underline its IME composition.
+  struct Caret {
+    float x = 0;
+    int line = 0;
+  };
+  std::vector<Caret> carets;
   float line_height = 0;  // distance between line tops
 
   [[nodiscard]] float height() const {

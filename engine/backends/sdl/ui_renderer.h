@@ -6,15 +6,20 @@
 #include "engine/backends/sdl/gl.h"
 #include "engine/backends/sdl/gl_resources.h"
 #include "engine/backends/sdl/glyph_atlas.h"
+#include "engine/backends/sdl/text_layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 class Canvas;
 class GameObject;
+class Graphic;
 class Image;
+class InputField;
+class RawImage;
 class Scene;
 class Text;
+struct SpriteData;
 
 // Draws the scene's canvases over the 3D picture: images as smooth distance-field shapes with
 // gradients, outlines and soft shadows, icon glyphs, textures, and text from the glyph atlas. One
@@ -44,8 +49,28 @@ class UiRenderer {
   enum Mode { kShape = 0, kEllipse = 1, kGlyph = 2, kTexture = 3, kShadow = 4, kRing = 5 };
 
   void walk(const GameObject& object, const LayoutFrame& parent, float alpha, bool root);
+  // A text laid out in its rectangle (the size best fit picked), canvas units.
+  struct TextBlock {
+    TextLayout layout;
+    int px = 0;         // glyph pixel size
+    float unit = 1;     // canvas units per pixel
+    Vec2 anchor{0.5f};  // alignment fractions
+    float top = 0;      // the block's top edge
+  };
+
   void draw_image(const Image& image, const LayoutFrame& frame, float alpha);
+  // A sprite in `r` (null: a plain rectangle), its face sunk by `press` onto its lip; layers
+  // recurse with `depth`.
+  void draw_sprite(const SpriteData* sprite, const LayoutFrame& frame, Rect r, const Vec4& color,
+                   float fill, float press, int depth);
+  void draw_raw_image(const RawImage& raw, const LayoutFrame& frame, float alpha);
   void draw_text(const Text& text, const LayoutFrame& frame, float alpha);
+  // The focused field's caret and the underline of the IME's composition.
+  void draw_caret(const InputField& field, const LayoutFrame& frame, float alpha);
+  [[nodiscard]] TextBlock text_block(const Text& text, const Rect& r);
+  [[nodiscard]] float line_left(const TextBlock& b, const Rect& r, int line) const;
+  // Scissor on (x0, y0, x1, y1 pixels) or off; flushes first.
+  void set_clip(bool on, const glm::ivec4& box);
   // A quad covering `outer` (local units of `frame`) for a shape of `shape` inside it.
   void quad(const LayoutFrame& frame, const Rect& outer, const Rect& shape, const Vec4& params,
             const Vec4& top, const Vec4& bottom, const Vec4& outline, const Vec4& uv);
@@ -62,6 +87,8 @@ class UiRenderer {
   float pixels_per_unit_ = 1;
   int draw_calls_ = 0;
   bool warned_no_text_ = false;
+  bool clipping_ = false;
+  glm::ivec4 clip_{0};
 };
 
 }  // namespace engine
