@@ -149,17 +149,18 @@ TEST_F(DialogTest, ClosingFliesTheCoinsOnceAndHandsOutTheRewardWhenTheyArrive) {
   Dialog& d = open();
   int granted = 0;
   d.show_get(gift, "x50", cash, coin, false, [&] { ++granted; });
+  const engine::Handle<GameObject> dialog(d.game_object());
   ASSERT_TRUE(d.close_button->press()) << "the close button runs the close";
   for (engine::Button* b : buttons(d)) EXPECT_FALSE(b->interactable);
   EXPECT_FALSE(d.close_button->press()) << "nothing in it can be pressed again";
-  EXPECT_EQ(flights(), 1);
+  d.on_click_close();
+  EXPECT_EQ(flights(), 1) << "a dialog closes once";
   EXPECT_EQ(granted, 0) << "not before the coins arrive";
+  frames(1);
+  EXPECT_FALSE(dialog) << "without an exit clip it goes at once";
   run_for(6);
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(events.sent, (std::vector<std::string>{"coin sound", "redraw"}));
-  d.on_click_close();
-  run_for(6);
-  EXPECT_EQ(flights(), 1) << "a dialog closes once";
 }
 
 TEST_F(DialogTest, ADialogClosedByHandInsideItsTwoSecondsNeverFliesTwice) {
@@ -182,11 +183,12 @@ TEST_F(DialogTest, TheTimedCloseCountsRealTime) {
   Dialog& d = open();
   int granted = 0;
   d.show_get(gift, "x50", cash, coin, true, [&] { ++granted; });
+  const engine::Handle<GameObject> dialog(d.game_object());
   scene->set_time_scale(0);
   run_for(1.9);
   EXPECT_FALSE(d.closed());
   run_for(0.2);
-  EXPECT_TRUE(d.closed()) << "2 s of real time while the game is paused";
+  EXPECT_FALSE(dialog) << "closed and gone after 2 s of real time while the game is paused";
   EXPECT_EQ(flights(), 1);
   run_for(5);
   EXPECT_EQ(granted, 0) << "the coins fly on game time";
@@ -202,9 +204,14 @@ TEST_F(DialogTest, ADialogWithoutATargetOnlyDisablesItsButtonsAndNeverGrants) {
     Dialog& d = open();
     int granted = 0;
     d.show_get(gift, "x10", auto_destroy, [&] { ++granted; });
-    if (!auto_destroy) d.on_click_close();
+    const engine::Handle<GameObject> dialog(d.game_object());
+    if (!auto_destroy) {
+      d.on_click_close();
+      EXPECT_TRUE(d.closed());
+      for (engine::Button* b : buttons(d)) EXPECT_FALSE(b->interactable);
+    }
     run_for(4);
-    EXPECT_TRUE(d.closed());
+    EXPECT_FALSE(dialog) << "closed, and then it leaves";
     EXPECT_EQ(granted, 0);
     EXPECT_TRUE(events.sent.empty()) << "no flight, no redraw";
   }

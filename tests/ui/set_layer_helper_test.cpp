@@ -1,5 +1,6 @@
 #include "ui/set_layer_helper.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ class SetLayerTest : public testing_support::UiFixture {
 TEST_F(SetLayerTest, EachSwitchFlipsSavesAndRedrawsItsIconInBothDisplays) {
   struct Switch {
     const char* name;
-    void (SetLayerHelper::*click)();
+    std::function<void(SetLayerHelper&)> click;
     bool PlayerData::*flag;
     engine::Handle<Image> SetLayerHelper::*icon;
     std::vector<std::string> cues;
@@ -99,7 +100,7 @@ TEST_F(SetLayerTest, EachSwitchFlipsSavesAndRedrawsItsIconInBothDisplays) {
       testing_support::EventRecorder cues;
       cues.listen(Audio_Event::Click, "click");
       cues.listen(Audio_Event::BGM, "music follows");
-      (helper->*s.click)();
+      s.click(*helper);
       EXPECT_EQ(cues.sent, s.cues);
       EXPECT_FALSE(record().*s.flag);
       EXPECT_EQ(saved(), record().to_json_text()) << "saved at once";
@@ -111,7 +112,7 @@ TEST_F(SetLayerTest, EachSwitchFlipsSavesAndRedrawsItsIconInBothDisplays) {
         EXPECT_EQ(image->color, engine::Vec4(1, 1, 1, 0));
         EXPECT_TRUE(image->raycast_target) << "invisible but still clickable";
       }
-      (helper->*s.click)();
+      s.click(*helper);
       EXPECT_TRUE(record().*s.flag);
       EXPECT_TRUE(shows_on(image));
     }
