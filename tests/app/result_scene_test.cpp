@@ -22,7 +22,7 @@
 #include "play/interface_paths.h"
 #include "rewards/ad_controller.h"
 #include "rewards/tolvani_ads_manager.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/app/game_scene_fixture.h"
 #include "ui/layer_group.h"
 #include "ui/success_helper.h"
 #include "ui/success_random_helper.h"
@@ -30,16 +30,11 @@
 namespace pondrix::app {
 namespace {
 
-// The game's own scene, as the executable builds it, on a scratch save.
-class ResultSceneTest : public testing_support::SceneFixture {
+// The result screen of the game's own scene.
+class ResultSceneTest : public GameSceneFixture {
  protected:
   void SetUp() override {
-    EventController::Clear();
-    TolvaniAdsManager::reset_for_tests();
-    ADController::reset_for_tests();
-    build_game_scene(*scene, Options{});
-    scene->load();
-    run_game_seconds(1.5);  // the board is built and the piece has landed
+    GameSceneFixture::SetUp();
     layers = LayerGroup::Instance();
     ASSERT_TRUE(layers);
     result = layers->layer("Success");
@@ -47,26 +42,10 @@ class ResultSceneTest : public testing_support::SceneFixture {
     helper = result->get_component<SuccessHelper>();
     ASSERT_TRUE(helper);
   }
-  void TearDown() override {
-    SceneFixture::TearDown();
-    EventController::Clear();
-    TolvaniAdsManager::reset_for_tests();
-    ADController::reset_for_tests();
-  }
-  void run_game_seconds(double seconds) {
-    const double until = scene->time().time + seconds - 1e-9;
-    while (scene->time().time < until) frames(1);
-  }
   engine::Button& button(const char* path) const {
     return *result->find(path)->get_component<engine::Button>();
   }
 
-  engine::MemorySettingsStore store;
-  engine::ScopedSettingsStore scoped_store{store};
-  engine::ScriptedNativeBridge* bridge = new engine::ScriptedNativeBridge;
-  engine::ScopedNativeBridge installed_bridge{std::unique_ptr<engine::NativeBridge>(bridge)};
-  engine::ScriptedHttpClient* http = new engine::ScriptedHttpClient;
-  engine::ScopedHttpClient installed_http{std::unique_ptr<engine::HttpClient>(http)};
   LayerGroup* layers = nullptr;
   engine::GameObject* result = nullptr;
   SuccessHelper* helper = nullptr;

@@ -21,7 +21,7 @@
 #include "play/interface_paths.h"
 #include "rewards/ad_controller.h"
 #include "rewards/tolvani_ads_manager.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/app/game_scene_fixture.h"
 #include "ui/coin_animation.h"
 #include "ui/layer_group.h"
 
@@ -30,25 +30,14 @@ namespace {
 
 // The game's own scene with its laid-out widgets, on a scratch save, pressed through their
 // buttons as the layouts and composition wire them.
-class WidgetSceneTest : public testing_support::SceneFixture {
+class WidgetSceneTest : public GameSceneFixture {
  protected:
   void SetUp() override {
-    EventController::Clear();
-    TolvaniAdsManager::reset_for_tests();
-    ADController::reset_for_tests();
-    build_game_scene(*scene, Options{});
-    scene->load();
-    run_for(1.5);
+    GameSceneFixture::SetUp();
     layers = LayerGroup::Instance();
     ASSERT_TRUE(layers);
     hub = Zorvane::Instance();
     ASSERT_TRUE(hub);
-  }
-  void TearDown() override {
-    SceneFixture::TearDown();
-    EventController::Clear();
-    TolvaniAdsManager::reset_for_tests();
-    ADController::reset_for_tests();
   }
   static bool press(engine::GameObject& root, const char* path) {
     engine::GameObject* o = root.find(path);
@@ -59,12 +48,6 @@ class WidgetSceneTest : public testing_support::SceneFixture {
     return MapController::Instance()->current_board()->get_component<LevelCreater>()->level_name;
   }
 
-  engine::MemorySettingsStore store;
-  engine::ScopedSettingsStore scoped_store{store};
-  engine::ScriptedNativeBridge* bridge = new engine::ScriptedNativeBridge;
-  engine::ScopedNativeBridge installed_bridge{std::unique_ptr<engine::NativeBridge>(bridge)};
-  engine::ScriptedHttpClient* http = new engine::ScriptedHttpClient;
-  engine::ScopedHttpClient installed_http{std::unique_ptr<engine::HttpClient>(http)};
   LayerGroup* layers = nullptr;
   Zorvane* hub = nullptr;
 };
@@ -95,14 +78,14 @@ TEST_F(WidgetSceneTest, TheDoorBuildsTheTypedLevelAndRefusesOneWithoutAnAsset) {
 TEST_F(WidgetSceneTest, TheSettingsRowsSwitchTheirFlagsAndTheCloseButtonHidesThePanel) {
   layers->open_layer("Set");
   engine::GameObject& panel = *layers->layer("Set");
-  run_for(0.6);
+  run_game_seconds(0.6);
   EXPECT_TRUE(press(panel, ui_paths::kSetMusicButton));
   EXPECT_TRUE(press(panel, ui_paths::kSetVibrateButton));
   EXPECT_FALSE(hub->player_data.music_state);
   EXPECT_TRUE(hub->player_data.sound_state);
   EXPECT_FALSE(hub->player_data.vibrate_state);
   EXPECT_TRUE(press(panel, ui_paths::kSetCloseButton));
-  run_for(0.4);
+  run_game_seconds(0.4);
   EXPECT_FALSE(panel.active_self());
 }
 
@@ -117,10 +100,10 @@ TEST_F(WidgetSceneTest, TheHubsDialogFliesItsCoinsToTheCounter) {
   engine::GameObject* dialog = scene->find("Canvas/FullScreenGet(Clone)");
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->find(ui_paths::kDialogCount)->get_component<engine::Text>()->text, "x100");
-  run_for(0.5);
+  run_game_seconds(0.5);
   EXPECT_TRUE(press(*dialog, ui_paths::kDialogCloseButton));
   EXPECT_GT(CoinAnimation::Instance()->coins_in_flight(), 0u);
-  run_for(8);
+  run_game_seconds(8);
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(scene->find("Canvas/FullScreenGet(Clone)"), nullptr) << "gone after its exit";
 }

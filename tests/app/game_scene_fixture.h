@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/game_scene.h"
+#include "app/options.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/native_bridge.h"
+#include "engine/platform/settings_store.h"
+#include "framework/event_controller.h"
+#include "rewards/ad_controller.h"
+#include "rewards/tolvani_ads_manager.h"
+#include "tests/support/scene_fixture.h"
+
+namespace pondrix::app {
+
+// The game's own scene, as the executable builds it, on a scratch save with a scripted native
+// side and HTTP client, loaded and run until the board is built and the piece has landed.
+class GameSceneFixture : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    EventController::Clear();
+    TolvaniAdsManager::reset_for_tests();
+    ADController::reset_for_tests();
+    build_game_scene(*scene, Options{});
+    scene->load();
+    run_game_seconds(1.5);
+  }
+  void TearDown() override {
+    SceneFixture::TearDown();
+    EventController::Clear();
+    TolvaniAdsManager::reset_for_tests();
+    ADController::reset_for_tests();
+  }
+  void run_game_seconds(double seconds) {
+    const double until = scene->time().time + seconds - 1e-9;
+    while (scene->time().time < until) frames(1);
+  }
+
+  engine::MemorySettingsStore store;
+  engine::ScopedSettingsStore scoped_store{store};
+  engine::ScriptedNativeBridge* bridge = new engine::ScriptedNativeBridge;
+  engine::ScopedNativeBridge installed_bridge{std::unique_ptr<engine::NativeBridge>(bridge)};
+  engine::ScriptedHttpClient* http = new engine::ScriptedHttpClient;
+  engine::ScopedHttpClient installed_http{std::unique_ptr<engine::HttpClient>(http)};
+};
+
+}  // namespace pondrix::app
