@@ -2,7 +2,10 @@
 //   BM_StartToFirstFrame  start-up to the first finished frame of a board, against a bare SDL2
 //                         window with a GL clear made in the same run (counter "ratio");
 //   BM_BoardFrame         one frame of a board of about 300 bevelled boxes with an interface
-//                         at 750 x 1334, the rasteriser's work included (glFinish).
+//                         at 750 x 1334, the rasteriser's work included (glFinish); the second
+//                         argument adds a camera drawing a 256 x 256 preview picture of one
+//                         more box on a layer of its own (the skin preview), read back each
+//                         frame.
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
@@ -159,6 +162,30 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void add_preview(engine::Scene& scene) {
+  using namespace engine;
+  constexpr int kLayer = 30;
+  Camera* main = nullptr;
+  for (const auto& root : scene.roots()) {
+    if (auto* c = root->get_component<Camera>()) main = c;
+  }
+  if (main) main->culling_mask = ~(1u << kLayer);
+  GameObject& model = scene.create_object("Model");
+  model.set_layer(kLayer);
+  model.transform().set_position({0, -200, 0});
+  model.add_component<MeshFilter>().mesh = mesh_builder::bevelled_box({0.68f, 0.68f, 0.68f}, 0.2f);
+  model.add_component<MeshRenderer>().set_shared_material(make_material({0.98f, 0.55f, 0.15f, 1}));
+  GameObject& eye = scene.create_object("Preview");
+  eye.transform().set_position({0, -198, -1.5f});
+  eye.transform().set_euler_angles({50, 0, 0});
+  auto& camera = eye.add_component<Camera>();
+  camera.culling_mask = 1u << kLayer;
+  camera.background_color = {0, 0, 0, 0};
+  auto texture = std::make_shared<Texture>();
+  texture->width = texture->height = 256;
+  camera.target_texture = texture;
+}
+
 void BM_BoardFrame(benchmark::State& state) {
   use_offscreen();
   engine::SdlOptions options;
@@ -176,6 +203,7 @@ void BM_BoardFrame(benchmark::State& state) {
   engine::SdlBackend& backend = *created.backend;
   engine::Scene scene;
   build_board(scene);
+  if (state.range(1) != 0) add_preview(scene);
   scene.load();
   for (int i = 0; i < 3; ++i) {  // uploads and glyphs happen here, not in the timed frames
     backend.poll(scene);
@@ -194,7 +222,12 @@ void BM_BoardFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["samples"] = backend.renderer().samples();
 }
-BENCHMARK(BM_BoardFrame)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrame)
+    ->Args({4, 0})
+    ->Args({0, 0})
+    ->Args({4, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
