@@ -10,6 +10,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pointer_input.h"
 #include "map/map_controller.h"
 
 namespace pondrix {
@@ -89,8 +90,13 @@ void BoardCamera::on_late_update() {
   if (!board || !camera) return;
   const std::optional<WorldBox> box = mesh_bounds(*board);
   if (!box) return;
-  const engine::Vec2 reference = engine::Canvas::kReferenceResolution;
-  const float shape = aspect > 0 ? aspect : reference.x / reference.y;
+  // The window's shape when there is one (a resized window reframes), else the reference's.
+  engine::Vec2 screen = engine::Canvas::kReferenceResolution;
+  if (const auto* input = scene().find_service<engine::PointerInput>();
+      input && input->screen_size().x > 0 && input->screen_size().y > 0) {
+    screen = input->screen_size();
+  }
+  const float shape = aspect > 0 ? aspect : screen.x / screen.y;
   transform().set_position(framing_position(*camera, *box, shape, margins));
 }
 

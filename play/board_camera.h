@@ -33,7 +33,8 @@ struct FramingMargins {
 class BoardCamera : public engine::Cloneable<BoardCamera> {
  public:
   FramingMargins margins;
-  // Width / height of the view; 0: the interface canvas's reference shape.
+  // Width / height of the view; 0: the window's (the interface canvas's reference shape
+  // without a window).
   float aspect = 0;
 
   [[nodiscard]] const char* type_name() const override { return "BoardCamera"; }
