@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -80,10 +79,6 @@ int run(const Options& options) {
   engine::WallClock::set_offset(options.clock_offset);
   std::vector<pondrix::app::ScriptCommand> script;
   if (options.script && !pondrix::app::load_script(*options.script, script, std::cerr)) return 1;
-  const bool script_shoots =
-      std::any_of(script.begin(), script.end(), [](const pondrix::app::ScriptCommand& c) {
-        return c.op == pondrix::app::ScriptOp::screenshot;
-      });
 
   std::unique_ptr<engine::SettingsStore> store = open_store(options);
   const engine::ScopedSettingsStore scoped_store(*store);
@@ -102,7 +97,9 @@ int run(const Options& options) {
     engine::SdlOptions sdl;
     // A capture of a fixed number of frames runs on simulated time, so it shows the same
     // moment on any machine.
-    if ((options.screenshot && options.frames) || script_shoots) {
+    // A script in a window runs on the wall clock like a player (its pictures show whatever
+    // moment the line comes at).
+    if (options.screenshot && options.frames) {
       sdl.paced = false;
       sdl.width = 750;  // the canvas's reference size, one pixel per unit
       sdl.height = 1334;
