@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "map/board_meshes.h"
 #include "map/mode_helper.h"
 #include "tests/support/driver_leaks.h"
@@ -95,6 +99,29 @@ TEST_F(ModePreviewTest, ThePictureHoldsThePieceInTheSkinsColour) {
   const Coverage blue = coverage(picture);
   EXPECT_GT(blue.mean.b, blue.mean.r + 60);
   EXPECT_NEAR(blue.opaque, orange.opaque, orange.opaque / 50) << "same piece, same outline";
+}
+
+// The preview shown as players see it: a raw image on the interface takes the picture the same
+// frame it is drawn.
+TEST_F(ModePreviewTest, ARawImageShowsThePreviewOnTheScreen) {
+  engine::GameObject& canvas = scene.create_object("Canvas");
+  canvas.add_component<engine::Canvas>();
+  engine::GameObject& shown = canvas.create_child("Preview");
+  shown.add_component<engine::RectTransform>().size_delta = {400, 400};
+  auto& image = shown.add_component<engine::RawImage>();
+  frame();
+  image.texture = ModeHelper::Instance()->preview;
+  frame();
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(backend->read_pixels(rgba, w, h));
+  const std::size_t centre = (static_cast<std::size_t>(h / 2) * w + w / 2) * 4;
+  const int r = rgba[centre], g = rgba[centre + 1], b = rgba[centre + 2];
+  EXPECT_GT(r, g + 30) << r << " " << g << " " << b;
+  EXPECT_GT(g, b + 30) << r << " " << g << " " << b;
+  // Beyond the piece the picture is transparent: the screen's own background shows there.
+  const std::size_t corner = (static_cast<std::size_t>(h / 2 - 190 * h / 1334) * w + w / 2) * 4;
+  EXPECT_GT(rgba[corner + 2], rgba[corner]) << "the bluish background, not orange";
 }
 
 }  // namespace
