@@ -10,7 +10,6 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -29,15 +28,15 @@
 namespace pondrix::app {
 namespace {
 
-// The Button of the element at `path` (added when the layout has none) with `fn` on its click.
+// The laid-out Button at `path` with `fn` added to its click (the shipped layouts are checked to
+// have every path looked up here).
 engine::Button* wire(engine::GameObject& root, const char* path, std::function<void()> fn) {
-  engine::GameObject* object = root.find(path);
-  if (!object) {
-    engine::log_error("widgets: no \"" + std::string(path) + "\" under \"" + root.name() + "\"");
+  engine::Button* button = ui_control<engine::Button>(root, path).get();
+  if (!button) {
+    engine::log_error("widgets: no button \"" + std::string(path) + "\" in \"" + root.name() +
+                      "\"");
     return nullptr;
   }
-  auto* button = object->get_component<engine::Button>();
-  if (!button) button = &object->add_component<engine::Button>();
   if (fn) button->on_click.add_listener(std::move(fn));
   return button;
 }
@@ -75,12 +74,6 @@ void add_settings(engine::GameObject& layer, const engine::UiLibrary& ui) {
 }
 
 void add_door(engine::GameObject& layer) {
-  if (engine::GameObject* field_object = layer.find(ui_paths::kDoorField)) {
-    auto& field = field_object->add_component<engine::InputField>();
-    field.text_component = ui_control<engine::Text>(layer, ui_paths::kDoorFieldText);
-    field.placeholder = ui_object(layer, ui_paths::kDoorFieldPlaceholder);
-    field.character_limit = 6;
-  }
   auto& door = layer.add_component<DoorHelper>();
   const engine::Handle<DoorHelper> d(door);
   wire(layer, ui_paths::kDoorLevelButton, [d] {
@@ -91,12 +84,10 @@ void add_door(engine::GameObject& layer) {
   });
   // The hide button has no behaviour of its own; the layer closes beside it.
   const engine::Handle<engine::GameObject> self(layer);
-  if (auto* hide = wire(layer, ui_paths::kDoorHideButton, [d, self] {
-        if (d) d->on_click_hide();
-        if (self) self->set_active(false);
-      })) {
-    hide->back_button = true;
-  }
+  wire(layer, ui_paths::kDoorHideButton, [d, self] {
+    if (d) d->on_click_hide();
+    if (self) self->set_active(false);
+  });
 }
 
 // The dialog template the hub copies for every reward.
@@ -105,15 +96,10 @@ engine::GameObject& add_dialog_template(engine::Scene& scene, const engine::UiLi
   add_panel_animator(root);
   auto& dialog = root.add_component<Dialog>();
   dialog.show_item_spr = ui_control<engine::Image>(root, ui_paths::kDialogIcon);
-  if (engine::GameObject* raw = root.find(ui_paths::kDialogRaw)) {
-    dialog.show_item_raw = raw->add_component<engine::RawImage>();
-  }
+  dialog.show_item_raw = ui_control<engine::RawImage>(root, ui_paths::kDialogRaw);
   dialog.count = ui_control<engine::Text>(root, ui_paths::kDialogCount);
   // The dialog binds the click itself in each copy.
-  if (engine::Button* close = wire(root, ui_paths::kDialogCloseButton, nullptr)) {
-    close->back_button = true;
-    dialog.close_button = *close;
-  }
+  dialog.close_button = ui_control<engine::Button>(root, ui_paths::kDialogCloseButton);
   return root;
 }
 

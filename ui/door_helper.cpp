@@ -28,6 +28,10 @@ std::optional<int> parse_index(std::string_view text) {
 
 }  // namespace
 
+void DoorHelper::remap_references(const engine::CloneMap& map) {
+  map.remap(input);
+}
+
 void DoorHelper::on_create() {
   if (engine::GameObject* field = game_object().find("InputField")) {
     input = field->get_component<engine::InputField>();

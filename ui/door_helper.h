@@ -27,7 +27,7 @@ class DoorHelper : public engine::Cloneable<DoorHelper> {
   void on_click_money() {}
   void on_click_hide() {}
 
-  void remap_references(const engine::CloneMap& map) override { map.remap(input); }
+  void remap_references(const engine::CloneMap& map) override;
   [[nodiscard]] const char* type_name() const override { return "DoorHelper"; }
 
  protected:
