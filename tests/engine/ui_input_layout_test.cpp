@@ -58,11 +58,12 @@ class InputFieldTest : public ::testing::Test {
   }
   [[nodiscard]] bool wants_text() { return scene_.service<PointerInput>().text_input_wanted(); }
 
+  // Before the scene: the field's last edit ends while the scene is torn down.
+  std::vector<std::string> ended_;
   Scene scene_;
   InputField* field_ = nullptr;
   Text* text_ = nullptr;
   GameObject* placeholder_ = nullptr;
-  std::vector<std::string> ended_;
 };
 
 TEST_F(InputFieldTest, ChineseTypedThroughTheImeEndsInTheTextAndTheEditEndsOnce) {
