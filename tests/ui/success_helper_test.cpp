@@ -191,6 +191,10 @@ struct DoubleCase {
   bool completed;
 };
 
+void PrintTo(const DoubleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SuccessDoubleTest : public SuccessHelperTest,
                           public ::testing::WithParamInterface<DoubleCase> {};
 
