@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The result screen and the stamina window played through the real input stream: the plain
+# reward, the doubled one with a video that completes and one that fails, and the stamina
+# window's first-time offer, then its regular mode on the same save.
+set -u
+build=${1:?build dir}
+exe=$build/app/pondrix
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; echo "$out" | tail -n 5; fail=1; else echo "ok: $1"; fi; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy TZ=UTC
+
+run() {  # run NAME [flags...] < script: leaves the output in $out and the exit code in $rc
+  local name=$1
+  shift
+  cat >"$work/$name.txt"
+  out=$("$exe" --headless "$@" --script "$work/$name.txt" 2>&1)
+  rc=$?
+}
+
+# The buttons answer only once the entry has levelled up; the exit then leaves for the next
+# board under the curtain.
+run plain --level 3 --open-layer Success <<'S'
+until Layers/Success active 3
+tap Layers/Success/Default
+expect Cash/Amount text "0"
+wait 0.6
+tap Layers/Success/Default
+expect Cash/Amount text "50"
+wait 0.5
+expect Layers/Success inactive
+expect Layers/Loading active
+S
+check "Default pays nothing during the entry, 50 after it, and leaves" '[ $rc -eq 0 ]'
+
+# A second tap during the exit pays nothing more.
+run twice --level 3 --open-layer Success <<'S'
+until Layers/Success active 3
+wait 0.6
+tap Layers/Success/Default
+tap Layers/Success/Default
+wait 0.5
+expect Cash/Amount text "50"
+S
+check "the exit takes no second claim" '[ $rc -eq 0 ]'
+
+double='until Layers/Success active 3
+wait 0.6
+tap Layers/Success/Double
+wait 2.5
+'
+run double_ok --level 3 --open-layer Success --ads succeed <<<"$double"$'expect Layers/Success inactive\ndump Cash/Amount\n'
+check "Double with a completed video pays 50 times a zone's multiplier and leaves" \
+  '[ $rc -eq 0 ] && grep -Eq "^Amount .*\"(100|150|250)\"$" <<<"$out"'
+run double_fail --level 3 --open-layer Success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Cash/Amount text "0"\ntap Layers/Success/Default\nexpect Cash/Amount text "50"\n'
+check "Double with a failed video pays nothing and lets the player choose again" '[ $rc -eq 0 ]'
+
+# Stamina: the first-time free offer on a new save ends the first-time mode for good.
+save=$work/save
+run first --data-dir "$save" --open-layer PH <<'S'
+until Layers/PH active 3
+expect Layers/PH/First active
+expect Layers/PH/Default inactive
+tap Layers/PH/First/BtnFree
+expect Layers/PH inactive
+expect PH/Amount text "7"
+S
+check "first-time mode: free +2 starts the level" '[ $rc -eq 0 ] && grep -q "the blocked level starts now" <<<"$out"'
+run regular --data-dir "$save" --open-layer PH <<'S'
+until Layers/PH active 3
+expect Layers/PH/First inactive
+expect Layers/PH/Default active
+tap Layers/PH/Default/BtnCash
+expect Layers/PH active
+tap Layers/PH/Default/BtnClose
+expect Layers/PH inactive
+S
+check "regular mode: the cash play is shut below 500 and the close starts nothing" \
+  '[ $rc -eq 0 ] && ! grep -q "the blocked level starts now" <<<"$out"'
+
+exit $fail
