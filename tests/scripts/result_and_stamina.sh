@@ -23,8 +23,6 @@ run() {  # run NAME [flags...] < script: leaves the output in $out and the exit 
 # board under the curtain.
 run plain --level 3 --open-layer Success <<'S'
 until Layers/Success active 3
-tap Layers/Success/Default
-expect Cash/Amount text "0"
 wait 0.6
 tap Layers/Success/Default
 expect Cash/Amount text "50"
@@ -32,18 +30,24 @@ wait 0.5
 expect Layers/Success inactive
 expect Layers/Loading active
 S
-check "Default pays nothing during the entry, 50 after it, and leaves" '[ $rc -eq 0 ]'
+check "Default pays 50 and leaves" '[ $rc -eq 0 ]'
 
-# A second tap during the exit pays nothing more.
+# What a player cannot press, a script cannot: a tap during the entry, and a second tap once
+# the reward is claimed, fail on their line.
+run early --level 3 --open-layer Success <<'S'
+until Layers/Success active 3
+tap Layers/Success/Default
+S
+check "no claim during the entry" \
+  '[ $rc -eq 1 ] && grep -q "line 2: tap: .Layers/Success/Default. is disabled" <<<"$out"'
 run twice --level 3 --open-layer Success <<'S'
 until Layers/Success active 3
 wait 0.6
 tap Layers/Success/Default
 tap Layers/Success/Default
-wait 0.5
-expect Cash/Amount text "50"
 S
-check "the exit takes no second claim" '[ $rc -eq 0 ]'
+check "no second claim during the exit" \
+  '[ $rc -eq 1 ] && grep -q "line 4: tap: .Layers/Success/Default. is disabled" <<<"$out"'
 
 double='until Layers/Success active 3
 wait 0.6
@@ -53,7 +57,7 @@ wait 2.5
 run double_ok --level 3 --open-layer Success --ads succeed <<<"$double"$'expect Layers/Success inactive\ndump Cash/Amount\n'
 check "Double with a completed video pays 50 times a zone's multiplier and leaves" \
   '[ $rc -eq 0 ] && grep -Eq "^Amount .*\"(100|150|250)\"$" <<<"$out"'
-run double_fail --level 3 --open-layer Success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Cash/Amount text "0"\ntap Layers/Success/Default\nexpect Cash/Amount text "50"\n'
+run double_fail --level 3 --open-layer Success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Layers/Success/Default interactable\nexpect Cash/Amount text "0"\ntap Layers/Success/Default\nexpect Cash/Amount text "50"\n'
 check "Double with a failed video pays nothing and lets the player choose again" '[ $rc -eq 0 ]'
 
 # Stamina: the first-time free offer on a new save ends the first-time mode for good.
@@ -71,12 +75,16 @@ run regular --data-dir "$save" --open-layer PH <<'S'
 until Layers/PH active 3
 expect Layers/PH/First inactive
 expect Layers/PH/Default active
-tap Layers/PH/Default/BtnCash
-expect Layers/PH active
 tap Layers/PH/Default/BtnClose
 expect Layers/PH inactive
 S
-check "regular mode: the cash play is shut below 500 and the close starts nothing" \
+check "regular mode: the close starts nothing" \
   '[ $rc -eq 0 ] && ! grep -q "the blocked level starts now" <<<"$out"'
+run broke --data-dir "$save" --open-layer PH <<'S'
+until Layers/PH active 3
+tap Layers/PH/Default/BtnCash
+S
+check "regular mode: the cash play is shut below 500" \
+  '[ $rc -eq 1 ] && grep -q "line 2: tap: .Layers/PH/Default/BtnCash. is disabled" <<<"$out"'
 
 exit $fail
