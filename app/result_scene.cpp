@@ -4,7 +4,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/render/particle_system.h"
@@ -45,16 +44,6 @@ engine::ClipTable sweep_clip() {
   return clips;
 }
 
-engine::Button* add_button(engine::GameObject& root, const char* path) {
-  engine::GameObject* object = root.find(path);
-  if (!object) {
-    engine::log_error(std::string("interface: no element \"") + path + "\" for a button");
-    return nullptr;
-  }
-  if (auto* existing = object->get_component<engine::Button>()) return existing;
-  return &object->add_component<engine::Button>();
-}
-
 // Zones and pointer stand on the row's centre and are placed by their transform offsets, so
 // their contact rectangles (which follow the transforms) are where they are drawn across.
 void add_sweep(engine::GameObject& row) {
@@ -82,10 +71,8 @@ void add_result_screen(engine::GameObject& layer) {
   layer.add_component<engine::Animator>().set_clips(build_success_animation_clips(
       ui_paths::kSuccessCard,
       success_clip_followers(layer, ui_paths::kSuccessCard, {ui_paths::kSuccessBackdrop})));
-  add_button(layer, ui_paths::kSuccessDouble);
-  add_button(layer, ui_paths::kSuccessDefault);
   // What sharing starts is the dispatcher's: on the share channel it opens the share panel.
-  if (engine::Button* share = add_button(layer, ui_paths::kSuccessShare)) {
+  if (auto share = ui_control<engine::Button>(layer, ui_paths::kSuccessShare)) {
     share->on_click.add_listener([] { ADController::show_share(); });
   }
   if (engine::GameObject* row = layer.find(ui_paths::kSuccessSweep)) add_sweep(*row);
@@ -142,14 +129,7 @@ void add_result_and_stamina(engine::Scene& scene) {
   engine::GameObject* layers = canvas->find(ui_paths::kLayers);
   if (!layers) return;
   if (engine::GameObject* result = layers->find("Success")) add_result_screen(*result);
-  if (engine::GameObject* window = layers->find("PH")) {
-    for (const char* path : {ui_paths::kPowerFreeButton, ui_paths::kPowerFirstVideoButton,
-                             ui_paths::kPowerFirstCloseButton, ui_paths::kPowerVideoButton,
-                             ui_paths::kPowerCashButton, ui_paths::kPowerCloseButton}) {
-      add_button(*window, path);
-    }
-    window->add_component<PHWindow>();
-  }
+  if (engine::GameObject* window = layers->find("PH")) window->add_component<PHWindow>();
 }
 
 }  // namespace pondrix::app
