@@ -50,6 +50,15 @@ void read_joystick(FieldReader& r, DesignValues& v) {
   r.number("drag_threshold", j.drag_threshold, 0, 200);
 }
 
+void read_camera(FieldReader& r, DesignValues& v) {
+  CameraDesign& c = v.camera;
+  r.number("tilt", c.tilt, 10, 90, true);
+  // Margins past half the view would leave no room for the board.
+  r.number("margin_side", c.margin_side, 0, 0.45f);
+  r.number("margin_top", c.margin_top, 0, 0.45f);
+  r.number("margin_bottom", c.margin_bottom, 0, 0.45f);
+}
+
 DesignValues& current() {
   static DesignValues values;
   return values;
@@ -62,6 +71,7 @@ const std::vector<DesignFile>& design_files() {
       {"hub.json", read_hub},
       {"coin_flight.json", read_coin_flight},
       {"joystick.json", read_joystick},
+      {"camera.json", read_camera},
       {"plan_manager.json",
        [](FieldReader& r, DesignValues& v) { read_plan_values(r, v.plan_manager); }},
   };

@@ -51,8 +51,19 @@ struct JoystickDesign {
   float drag_threshold = 16;
 };
 
+// camera.json: how the main camera looks at the board. The tilt shows the walls' faces; the
+// margins (fractions of the view's width at the sides, of its height at the top and bottom) keep
+// the interface's counters and buttons clear of the framed board.
+struct CameraDesign {
+  float tilt = 72;  // degrees down from the horizon
+  float margin_side = 0.05f;
+  float margin_top = 0.235f;
+  float margin_bottom = 0.06f;
+};
+
 struct DesignValues {
   HubDesign hub;
+  CameraDesign camera;
   CoinFlightDesign coin_flight;
   JoystickDesign joystick;
   // plan_manager.json: the reward-panel manager's values and the server it asks (rewards/).

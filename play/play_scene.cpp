@@ -85,12 +85,16 @@ PlayScene build_play_scene(engine::Scene& scene, const PlaySceneOptions& options
   camera.add_component<engine::Camera>().culling_mask = ~(1u << ModeHelper::kPreviewLayer);
   // A slight tilt shows the walls' faces. The level's field of view stays; BoardCamera moves
   // the camera along its view so the whole board, walls included, sits inside the screen.
-  constexpr float kTilt = 72;
+  // The distance is only where the camera starts: the framing moves it along its view.
   constexpr float kDistance = 20;
-  const float tilt = glm::radians(kTilt);
+  const CameraDesign& view = design_values().camera;
+  const float tilt = glm::radians(view.tilt);
   camera.transform().set_position({0, kDistance * std::sin(tilt), -kDistance * std::cos(tilt)});
-  camera.transform().set_euler_angles({kTilt, 0, 0});
-  camera.add_component<BoardCamera>();
+  camera.transform().set_euler_angles({view.tilt, 0, 0});
+  auto& framing = camera.add_component<BoardCamera>();
+  framing.margins.side = view.margin_side;
+  framing.margins.top = view.margin_top;
+  framing.margins.bottom = view.margin_bottom;
 
   // The interface is data (assets/Pondrix/UI); this code gives its elements their behaviour,
   // finding them by the paths of ui_paths.

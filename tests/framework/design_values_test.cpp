@@ -97,6 +97,9 @@ constexpr BrokenDesign kBroken[] = {
     {"joystick.json", R"({"mode": "Dynamic", "dead_zone": -0.1})",
      "joystick.json: field \"dead_zone\": -0.1 is out of range 0..1"},
     {"joystick.json", nullptr, "joystick.json: missing designer file"},
+    {"camera.json", R"({"tilt": 95})", "camera.json: field \"tilt\": 95 is out of range 10..90"},
+    {"camera.json", R"({"tilt": 60, "margin_top": 0.5})",
+     "camera.json: field \"margin_top\": 0.5 is out of range 0..0.45"},
     {"rewardz.json", "{}", "rewardz.json: unknown designer file (no reader for it)"},
 };
 
