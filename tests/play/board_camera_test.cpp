@@ -33,12 +33,12 @@ struct Extent {
   float left = 1, right = 0, bottom = 1, top = 0;
 };
 
-Extent on_screen(const engine::Camera& camera, const WorldBox& box) {
+Extent on_screen(const engine::Camera& camera, const WorldBox& box, float aspect = kAspect) {
   Extent e;
   for (int corner = 0; corner < 8; ++corner) {
     const engine::Vec3 p{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
                          (corner & 4) ? box.max.z : box.min.z};
-    const engine::Vec3 v = camera.world_to_viewport_point(p, kAspect);
+    const engine::Vec3 v = camera.world_to_viewport_point(p, aspect);
     EXPECT_GT(v.z, camera.near_clip);
     e.left = std::min(e.left, v.x);
     e.right = std::max(e.right, v.x);
@@ -54,7 +54,8 @@ TEST_F(BoardCameraTest, EveryShippedBoardFitsInsideTheMarginsAndFillsThemOnOneAx
   start(0);
   const engine::Camera* camera = engine::Camera::main(*scene);
   ASSERT_NE(camera, nullptr);
-  const FramingMargins margins;
+  // The designer's margins, as the camera got them.
+  const FramingMargins margins = camera->game_object().get_component<BoardCamera>()->margins;
   // Cells are a hair larger than the meshes in them (walls keep a gap to the tiles).
   constexpr float kSlack = 0.012f;
   for (int level = 0; level < kLevels; ++level) {
@@ -79,6 +80,24 @@ TEST_F(BoardCameraTest, EveryShippedBoardFitsInsideTheMarginsAndFillsThemOnOneAx
     EXPECT_TRUE(fills_width || fills_height)
         << e.left << " " << e.right << " " << e.bottom << " " << e.top;
   }
+}
+
+// A window of another shape (a desktop window made wide) frames the board for its own shape.
+TEST_F(BoardCameraTest, AWideViewFramesTheBoardForItsShape) {
+  start(120);
+  engine::Camera* camera = engine::Camera::main(*scene);
+  auto* framing = camera->game_object().get_component<BoardCamera>();
+  ASSERT_NE(framing, nullptr);
+  const float portrait_height = camera->transform().position().y;
+  framing->aspect = 1.6f;
+  frames(1);
+  const Extent e = on_screen(*camera, cell_box(*MapController::Instance()->current_board()), 1.6f);
+  const FramingMargins& m = framing->margins;
+  EXPECT_GE(e.left, m.side - 0.012f);
+  EXPECT_LE(e.right, 1 - m.side + 0.012f);
+  EXPECT_GE(e.bottom, m.bottom - 0.012f);
+  EXPECT_LE(e.top, 1 - m.top + 0.012f);
+  EXPECT_LT(camera->transform().position().y, portrait_height) << "more room across: closer";
 }
 
 TEST_F(BoardCameraTest, TheCameraStandsStillWhileABoardIsPlayed) {
