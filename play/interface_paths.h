@@ -22,6 +22,18 @@ inline constexpr const char* kRocker = "Rocker";
 inline constexpr const char* kRockerBase = "Rocker/Background";
 inline constexpr const char* kRockerKnob = "Rocker/Background/Handle";
 inline constexpr const char* kLayers = "Layers";
+// The main screen's header and pills, slid and faded by the game screen's controller.
+inline constexpr const char* kStartButton = "Head/BtnStart";
+inline constexpr const char* kStoreButton = "Head/BtnStore";
+inline constexpr const char* kSignButton = "Head/BtnSign";
+inline constexpr const char* kZhuanButton = "Head/BtnZhuan";
+inline constexpr const char* kOnlineButton = "在线/按钮";
+inline constexpr const char* kSetButton = "Head/BtnSet";
+// A bare tap area over the level label; ten taps reveal kOpenButton, which opens the door.
+inline constexpr const char* kDoorButton = "Level/Door";
+inline constexpr const char* kOpenButton = "Head/Open";
+inline constexpr const char* kCashGroup = "Cash";
+inline constexpr const char* kPowerGroup = "PH";
 
 // The layers, one file each, built under kLayers in this order; each file's root is the layer
 // (its name is the layer table's child name).
@@ -116,6 +128,16 @@ inline constexpr LookedUp kLookedUp[] = {
     {kCanvasLayout, kRockerBase},
     {kCanvasLayout, kRockerKnob},
     {kCanvasLayout, kLayers},
+    {kCanvasLayout, kStartButton},
+    {kCanvasLayout, kStoreButton},
+    {kCanvasLayout, kSignButton},
+    {kCanvasLayout, kZhuanButton},
+    {kCanvasLayout, kOnlineButton},
+    {kCanvasLayout, kSetButton},
+    {kCanvasLayout, kDoorButton},
+    {kCanvasLayout, kOpenButton},
+    {kCanvasLayout, kCashGroup},
+    {kCanvasLayout, kPowerGroup},
     {kStepLayout, kStepVideoButton},
     {kStepLayout, kStepCloseButton},
     {kCanvasLayout, kPowerCountdown},
