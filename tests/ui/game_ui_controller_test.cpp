@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/ui_library.h"
 #include "map/load_helper.h"
 #include "play/game_controller.h"
+#include "play/game_data.h"
 #include "play/interface_paths.h"
 #include "tests/ui/hub_fixture.h"
 #include "ui/layer_group.h"
@@ -460,6 +463,29 @@ TEST_F(GameUiControllerTest, MainScreenButtonsOpenTheirLayers) {
   EXPECT_TRUE(log.contains("show_sign"));
   ASSERT_TRUE(press(ui_paths::kZhuanButton));
   EXPECT_TRUE(log.contains("show_turntable"));
+}
+
+// Every button the controller binds is a button in the shipped canvas, so no tap goes unheard.
+TEST(GameUiControllerLayoutTest, TheShippedCanvasHasEveryButtonTheControllerBinds) {
+  std::string error;
+  const std::optional<GameData> data = load_game_data(PONDRIX_ASSET_DIR, &error);
+  ASSERT_TRUE(data) << error;
+  const engine::Layout* layout = data->ui.layout(ui_paths::kCanvasLayout);
+  ASSERT_NE(layout, nullptr);
+  engine::Scene scene;
+  engine::GameObject& root = layout->build(scene);
+  for (const char* path : {ui_paths::kStartButton, ui_paths::kStoreButton, ui_paths::kSignButton,
+                           ui_paths::kZhuanButton, ui_paths::kOnlineButton, ui_paths::kSetButton,
+                           ui_paths::kDoorButton, ui_paths::kOpenButton}) {
+    const engine::GameObject* object = root.find(path);
+    ASSERT_NE(object, nullptr) << path;
+    EXPECT_NE(object->get_component<engine::Button>(), nullptr) << path;
+  }
+  // The developer door stays hidden until it is tapped open.
+  EXPECT_FALSE(root.find(ui_paths::kOpenButton)->active_self());
+  for (const char* pill : {ui_paths::kCashGroup, ui_paths::kPowerGroup}) {
+    EXPECT_NE(root.find(pill)->get_component<engine::CanvasGroup>(), nullptr) << pill;
+  }
 }
 
 }  // namespace
