@@ -266,6 +266,11 @@ TEST_F(GameUiControllerTest, ANewPlayersFirstLevelRunsStepByStepFromStartBackToT
   run_for(0.06);
   EXPECT_TRUE(button(ui_paths::kStartButton).enabled());
   EXPECT_FLOAT_EQ(x(ui_paths::kStartButton), 0);
+  // The hidden buttons slid out with the rest, so they come back to their own places.
+  EXPECT_FLOAT_EQ(x(ui_paths::kStoreButton), kStoreX);
+  EXPECT_FLOAT_EQ(x(ui_paths::kSignButton), kSignX);
+  EXPECT_FLOAT_EQ(x(ui_paths::kZhuanButton), kZhuanX);
+  EXPECT_FLOAT_EQ(x(ui_paths::kOnlineButton), kOnlineX);
   EXPECT_EQ(take_flow(), Strings{});
 }
 
