@@ -1,9 +1,12 @@
 #pragma once
 
 #include <any>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -12,17 +15,19 @@
 
 namespace pondrix {
 
-// How a pool tells its items apart and whether one still exists. Plain values are their own key.
+// How a pool tells its items apart, whether one still exists, and how it learns that one died.
+// Plain values are their own key and never die.
 template <typename T>
 struct ObjectPoolTraits {
   using Key = T;
   [[nodiscard]] static Key key(const T& item) { return item; }
   [[nodiscard]] static bool alive(const T&) { return true; }
+  static void watch(const T&, engine::DeathWatcher*) {}
 };
 
 // Handles are told apart by the object's control block: the slot's handle keeps it allocated,
-// so its address is never reused while the slot holds the item. A destroyed item has no key of
-// its own; its slot remembers the key it was handed out under.
+// so its address is never reused while the slot holds the item. The pool watches the items it
+// hands out, so that a slot whose item is destroyed is free at once.
 template <typename U>
 struct ObjectPoolTraits<engine::Handle<U>> {
   using Key = const engine::ObjectControl*;
@@ -30,22 +35,88 @@ struct ObjectPoolTraits<engine::Handle<U>> {
     return item ? item->control().get() : nullptr;
   }
   [[nodiscard]] static bool alive(const engine::Handle<U>& item) { return static_cast<bool>(item); }
+  // nullptr stops watching.
+  static void watch(const engine::Handle<U>& item, engine::DeathWatcher* watcher) {
+    if (item) item->control()->watcher = watcher;
+  }
 };
+
+namespace detail {
+
+// A set of slot indices that finds the first member at or after an index in a few word steps:
+// one bit per slot, and one summary bit per word of 64 slots that holds any member.
+class SlotSet {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  void resize(std::size_t slots) {
+    words_.resize((slots + 63) / 64);
+    summary_.resize((words_.size() + 63) / 64);
+  }
+  void insert(std::size_t i) {
+    std::uint64_t& w = words_[i / 64];
+    if (w & bit(i)) return;
+    w |= bit(i);
+    summary_[i / 4096] |= bit(i / 64);
+    ++count_;
+  }
+  void erase(std::size_t i) {
+    std::uint64_t& w = words_[i / 64];
+    if (!(w & bit(i))) return;
+    w &= ~bit(i);
+    if (!w) summary_[i / 4096] &= ~bit(i / 64);
+    --count_;
+  }
+  [[nodiscard]] std::size_t size() const { return count_; }
+  // The first member at or after `from`, else the first of all; npos when empty.
+  [[nodiscard]] std::size_t next_cyclic(std::size_t from) const {
+    const std::size_t found = next(from);
+    return found != npos ? found : next(0);
+  }
+
+ private:
+  [[nodiscard]] static std::uint64_t bit(std::size_t i) { return std::uint64_t{1} << (i % 64); }
+  // Bits of `word` at or above position `from % 64`.
+  [[nodiscard]] static std::uint64_t from_bit(std::uint64_t word, std::size_t from) {
+    return word & (~std::uint64_t{0} << (from % 64));
+  }
+  [[nodiscard]] std::size_t next(std::size_t from) const {
+    std::size_t w = from / 64;
+    if (w >= words_.size()) return npos;
+    if (const std::uint64_t bits = from_bit(words_[w], from)) return w * 64 + lowest(bits);
+    // The next word that holds a member, through the summary.
+    for (std::size_t s = (w + 1) / 64, start = w + 1; s < summary_.size(); ++s, start = s * 64) {
+      if (const std::uint64_t words = from_bit(summary_[s], start)) {
+        w = s * 64 + lowest(words);
+        return w * 64 + lowest(words_[w]);
+      }
+    }
+    return npos;
+  }
+  [[nodiscard]] static std::size_t lowest(std::uint64_t bits) {
+    return static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+  std::vector<std::uint64_t> words_;
+  std::vector<std::uint64_t> summary_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace detail
 
 // A pool of items made by a factory. An item handed out stays in use until it is given back or
 // destroyed by its holder: callers may destroy what they were given instead of giving it back,
-// so a slot whose item no longer exists is free again and gets a new item when the search takes
-// it. Without that every destroyed copy would hold a slot for good and the pool would grow for
-// as long as the game runs. A live item in use is never touched.
+// so a slot whose item no longer exists is free again and gets a new item on its turn. Without
+// that every destroyed copy would hold a slot for good and the pool would grow for as long as
+// the game runs. A live item in use is never touched.
+//
+// The pool keeps the free slots in a set (a slot is freed when its item comes back or dies), so
+// a request costs the same however many slots are in use.
 template <typename T, typename Traits = ObjectPoolTraits<T>>
-class ObjectPool {
+class ObjectPool final : private engine::DeathWatcher {
  public:
   using Key = typename Traits::Key;
-  // A slot and the key its item was handed out under, needed to drop the `lookup` entry once
-  // the item is gone and can no longer tell its key.
-  struct Slot : ObjectPoolContainer<T> {
-    Key key{};
-  };
+  using Slot = ObjectPoolContainer<T>;
 
   ObjectPool(std::function<T()> factoryFunc, int initialSize)
       : factoryFunc(std::move(factoryFunc)) {
@@ -56,6 +127,10 @@ class ObjectPool {
   }
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
+  ~ObjectPool() {
+    // Items in use outlive the pool; none may tell it of its death afterwards.
+    for (const auto& [key, index] : lookup) Traits::watch(list[index]->Item, nullptr);
+  }
 
   void Warm(int capacity) {
     for (int i = 0; i < capacity; ++i) CreateContainer();
@@ -65,37 +140,34 @@ class ObjectPool {
     auto slot = std::make_unique<Slot>();
     slot->Item = factoryFunc();
     list.push_back(std::move(slot));
+    free.resize(list.size());
+    free.insert(list.size() - 1);
     return *list.back();
   }
 
-  // Round robin from the slot after the last one taken; a new slot at the end only when every
-  // slot holds a live item in use. Returns an item that is not alive only when the factory
-  // cannot make one.
+  // Round robin: the first free slot from the one after the last one taken; a new slot at the
+  // end (the round going on from where it was) only when every slot holds a live item in use.
+  // Returns an item that is not alive only when the factory cannot make one.
   T GetItem() {
-    Slot* taken = nullptr;
-    for (int i = 0; i < Count(); ++i) {
-      lastIndex += 1;
-      if (lastIndex > Count() - 1) lastIndex = 0;
-      Slot& slot = *list[static_cast<std::size_t>(lastIndex)];
-      if (!slot.Used || !Traits::alive(slot.Item)) {
-        taken = &slot;
-        break;
-      }
+    const std::size_t from =
+        list.empty() ? 0 : (static_cast<std::size_t>(lastIndex) + 1) % list.size();
+    std::size_t index = free.next_cyclic(from);
+    if (index == detail::SlotSet::npos) {
+      CreateContainer();
+      index = list.size() - 1;
+    } else {
+      lastIndex = static_cast<int>(index);
     }
-    if (!taken) taken = &CreateContainer();
-    if (taken->Used) {
-      // Handed out and destroyed by its holder. The entry goes before the old item's handle is
-      // dropped: until then no new item can share its key.
-      lookup.erase(taken->key);
-      taken->Release();
-    }
-    // A free item destroyed behind the pool's back (its parent went away) is made anew too.
-    if (!Traits::alive(taken->Item)) taken->Item = factoryFunc();
-    if (!Traits::alive(taken->Item)) return taken->Item;
-    taken->Consume();
-    taken->key = Traits::key(taken->Item);
-    lookup[taken->key] = taken;
-    return taken->Item;
+    Slot& taken = *list[index];
+    // An item destroyed while free (its parent went away), or after it was handed out, is made
+    // anew.
+    if (!Traits::alive(taken.Item)) taken.Item = factoryFunc();
+    if (!Traits::alive(taken.Item)) return taken.Item;
+    taken.Consume();
+    free.erase(index);
+    lookup[Traits::key(taken.Item)] = index;
+    Traits::watch(taken.Item, this);
+    return taken.Item;
   }
 
   // Gives an item back; an item the pool did not hand out is ignored.
@@ -103,8 +175,8 @@ class ObjectPool {
     if (!Traits::alive(item)) return;
     const auto it = lookup.find(Traits::key(item));
     if (it == lookup.end()) return;
-    it->second->Release();
-    lookup.erase(it);
+    Traits::watch(item, nullptr);
+    release(it);
   }
   // The untyped form: a value that does not hold a T is ignored.
   void ReleaseItem(const std::any& item) {
@@ -112,20 +184,30 @@ class ObjectPool {
   }
 
   [[nodiscard]] int Count() const { return static_cast<int>(list.size()); }
-  // Items handed out that still exist. Entries of destroyed items wait in `lookup` until the
-  // search reaches their slots (at most one per slot), so this walks them; it is for reports,
-  // not for requests.
-  [[nodiscard]] int CountUsedItems() const {
-    int used = 0;
-    for (const auto& [key, slot] : lookup) used += Traits::alive(slot->Item) ? 1 : 0;
-    return used;
-  }
+  // Items handed out that still exist.
+  [[nodiscard]] int CountUsedItems() const { return static_cast<int>(lookup.size()); }
   [[nodiscard]] const std::vector<std::unique_ptr<Slot>>& slots() const { return list; }
 
  private:
-  // Slots are held by pointer so that `lookup` stays valid while `list` grows.
+  using Lookup = std::unordered_map<Key, std::size_t>;
+
+  void release(typename Lookup::iterator it) {
+    list[it->second]->Release();
+    free.insert(it->second);
+    lookup.erase(it);
+  }
+  void object_died(const engine::ObjectControl& control) noexcept override {
+    if constexpr (std::is_convertible_v<const engine::ObjectControl*, Key>) {
+      if (const auto it = lookup.find(&control); it != lookup.end()) release(it);
+    }
+  }
+
+  // Slots are held by pointer so that a slot stays put while `list` grows.
   std::vector<std::unique_ptr<Slot>> list;
-  std::unordered_map<Key, Slot*> lookup;
+  // Item in use -> its slot.
+  Lookup lookup;
+  // Slots not in use.
+  detail::SlotSet free;
   std::function<T()> factoryFunc;
   int lastIndex = 0;
 };

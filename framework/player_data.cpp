@@ -72,6 +72,10 @@ void PlayerData::init_with_first_time() {
   first_game = true;
 }
 
+int PlayerData::level_number() const {
+  return saturated_sum(level, 1);
+}
+
 void PlayerData::level_up_call() {
   level = saturated_sum(level, 1);
   check_player_skin_and_brick_skin_unlock_with_level();

@@ -32,6 +32,10 @@ class PlayerData : public DefaultDataModel {
   // False until the stamina window's first-time offer has been taken.
   bool show_ph = false;
 
+  // The number the player reads for the level the next game plays (one more than `level`),
+  // held at the largest int: the record saturates `level`, so the sum could overflow.
+  [[nodiscard]] int level_number() const;
+
   void init_with_first_time() override;
   void init_with_fire_base() override {}
   void level_up_call() override;

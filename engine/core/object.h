@@ -2,15 +2,29 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
 class Object;
+struct ObjectControl;
+
+// Told once when a watched object dies, from the object's destructor: it must only note the
+// fact (the object is half gone) and must not throw.
+class DeathWatcher {
+ public:
+  virtual void object_died(const ObjectControl& control) noexcept = 0;
+
+ protected:
+  ~DeathWatcher() = default;
+};
 
 // Shared by an object and every handle to it; the object clears `target` when it dies, so a
-// handle reads as empty from then on without ever touching freed memory.
+// handle reads as empty from then on without ever touching freed memory. An object has at most
+// one watcher; whoever sets it clears it when it stops caring.
 struct ObjectControl {
   Object* target = nullptr;
+  DeathWatcher* watcher = nullptr;
 };
 
 // Base of everything a handle can point at: game objects and components. Copying an object
@@ -20,7 +34,10 @@ class Object {
   Object() : control_(std::make_shared<ObjectControl>(ObjectControl{this})) {}
   Object(const Object&) : Object() {}
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() { control_->target = nullptr; }
+  virtual ~Object() {
+    control_->target = nullptr;
+    if (DeathWatcher* w = std::exchange(control_->watcher, nullptr)) w->object_died(*control_);
+  }
 
   [[nodiscard]] const std::shared_ptr<ObjectControl>& control() const { return control_; }
 

@@ -222,5 +222,32 @@ TEST(ObjectPool, UntypedReleaseIgnoresOtherKindsAndStrangers) {
   EXPECT_EQ(items.CountUsedItems(), 0);
 }
 
+// Plain values that count how often the pool looks at an item.
+struct CountedTraits : ObjectPoolTraits<int> {
+  static inline long looks = 0;
+  [[nodiscard]] static bool alive(const int&) { return ++looks, true; }
+};
+
+// A request looks at a bounded number of slots however many are in use, so that a board of
+// 90,000 items is not 90,000 searches through ever more slots.
+TEST(ObjectPool, ARequestLooksAtAFewSlotsHoweverManyAreInUse) {
+  int made = 0;
+  ObjectPool<int, CountedTraits> items([&made] { return made++; }, 100);
+  constexpr int kRequests = 20000;
+  CountedTraits::looks = 0;
+  for (int i = 0; i < kRequests; ++i) items.GetItem();
+  EXPECT_EQ(items.Count(), kRequests);
+  EXPECT_LE(CountedTraits::looks, 4L * kRequests);
+
+  // Freed far from the round's position, the slots are still found at once, in round order.
+  items.ReleaseItem(17);
+  items.ReleaseItem(5);
+  CountedTraits::looks = 0;
+  EXPECT_EQ(items.GetItem(), 5);
+  EXPECT_EQ(items.GetItem(), 17);
+  EXPECT_EQ(items.GetItem(), kRequests);
+  EXPECT_LE(CountedTraits::looks, 12);
+}
+
 }  // namespace
 }  // namespace pondrix

@@ -1,6 +1,7 @@
 #include "framework/player_data.h"
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -439,6 +440,14 @@ TEST_F(PlayerDataTest, LevelUpGrantsLevelSkinsInListOrderAndStopsAtTheFirstOutOf
 
   data.level_up_call();
   EXPECT_EQ(data.skins, (std::vector<int>{0, 2, 3})) << "no skin is granted twice";
+
+  // The record holds the level at the largest int; the next level's number does not wrap.
+  data.level = INT_MAX - 1;
+  EXPECT_EQ(data.level_number(), INT_MAX);
+  data.level_up_call();
+  data.level_up_call();
+  EXPECT_EQ(data.level, INT_MAX);
+  EXPECT_EQ(data.level_number(), INT_MAX);
 }
 
 TEST_F(PlayerDataTest, CleanAndLoadFromJsonSave) {

@@ -12,6 +12,15 @@ out=$("$exe" --headless --frames 120 --data-dir "$data" 2>&1); rc=$?
 check "headless run exits 0" '[ $rc -eq 0 ]'
 check "headless run reports 120 frames" 'grep -qx "ran 120 frames" <<<"$out"'
 
+# A save at the largest level the record holds: the next level's number must not overflow.
+maxed=$data/maxed
+mkdir -p "$maxed"
+sqlite3 "$maxed/settings.sqlite3" "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) \
+  WITHOUT ROWID; INSERT INTO settings VALUES ('PondrixZorvane.Framework.Tools.PlayerData', \
+  '{\"level\":2147483647}')"
+out=$("$exe" --headless --frames 120 --data-dir "$maxed" 2>&1); rc=$?
+check "a save at the largest level runs" '[ $rc -eq 0 ] && grep -qx "ran 120 frames" <<<"$out"'
+
 "$exe" --help >/dev/null 2>&1; rc=$?
 check "--help exits 0" '[ $rc -eq 0 ]'
 for bad in "--frames" "--frames -3" "--frames 12x" "--bogus" "--data-dir"; do
