@@ -13,7 +13,7 @@ void LevelHelper::on_start() {
 void LevelHelper::update_level() {
   const Zorvane* hub = Zorvane::Instance();
   if (!hub) return;
-  const std::string shown = std::to_string(hub->player_data.level + 1);
+  const std::string shown = std::to_string(hub->player_data.level_number());
   show(hub->chinese() ? "第 " + shown + " 关" : "Level " + shown);
 }
 
