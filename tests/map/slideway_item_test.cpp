@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/particle_system.h"
+#include "map/slideway_animation_helper.h"
 #include "map/slideway_item.h"
 #include "tests/map/board_fixture.h"
 #include "tests/map/board_picture.h"
@@ -20,7 +21,8 @@ using engine::Vec4;
 using testing_support::level_from_picture;
 using testing_support::playable;
 
-// Two tiles: the start (type Charlie) at x = 0 and a plain one at x = 1.
+// Two tiles: the start (type Charlie) at x = 0 and, at x = 1, a plain tile's template whose
+// record says type Echo: the record's type is the tile's colour, whatever its template.
 class SlidewayTile : public testing_support::BoardFixture {
  protected:
   void SetUp() override {
@@ -28,6 +30,7 @@ class SlidewayTile : public testing_support::BoardFixture {
     LevelMessage level = playable(level_from_picture({"So"}));
     level.message[0].item_name = "MapItemCharlie";
     level.message[0].type = Type::Charlie;
+    level.message[1].type = Type::Echo;
     assets.write_level(0, level);
     compose();
     frames(1);
@@ -70,7 +73,7 @@ TEST_F(SlidewayTile, StartsRaisedInTheColourOfItsTypeWithMaterialsOfItsOwn) {
   const Vec4 charlie = hub->color_group[2];
   EXPECT_EQ(colors(*first, "_Color"), std::vector<Vec4>(3, charlie));
   EXPECT_EQ(colors(*first, "_HColor"), std::vector<Vec4>(3, charlie));
-  EXPECT_EQ(colors(*second, "_Color"), std::vector<Vec4>(3, hub->color_group[0]));
+  EXPECT_EQ(colors(*second, "_Color"), std::vector<Vec4>(3, hub->color_group[4]));
   EXPECT_EQ(first->game_object().get_component<engine::MeshFilter>()->mesh,
             resources->map_cam_mesh);
   EXPECT_NE(first->game_object().get_component<engine::MeshRenderer>()->shared_materials()[0],
@@ -91,6 +94,14 @@ TEST_F(SlidewayTile, FirstTouchCountsOnceSinksIntoThePlayersColourAndShowsBothBu
   auto* renderer = first->game_object().get_component<engine::MeshRenderer>();
   EXPECT_FALSE(renderer->enabled()) << "hidden while the dent plays";
   EXPECT_TRUE(first->game_object().child(0)->active_self());
+  // The dent that plays meanwhile is in the player's colour too.
+  const engine::GameObject* dent =
+      first->game_object().child(0)->find(SlidewayAnimationHelper::kDentChild);
+  ASSERT_NE(dent, nullptr);
+  for (const auto& m : dent->get_component<engine::MeshRenderer>()->materials()) {
+    EXPECT_EQ(m->get_color("_Color"), piece.color);
+    EXPECT_EQ(m->get_color("_HColor"), piece.color);
+  }
   EXPECT_EQ(live_copies("Effect_Paint(Clone)"), 1);
   EXPECT_EQ(live_copies("Effect_Touch(Clone)"), 1);
 

@@ -75,6 +75,8 @@ TEST_F(GameControllerTest, RecordsEachAnnouncedState) {
 
 TEST_F(GameControllerTest, InGameTakesTheShareScreenshotOneRealSecondLater) {
   frames(1);
+  // Game time stands still (the no-network overlay): the wait is in real time all the same.
+  scene->set_time_scale(0);
   EventController::SendMessage(Game_State::In_Game);
   run_for(0.5);
   EXPECT_EQ(plan->captures_taken(), 0);

@@ -1,6 +1,9 @@
 #include "play/player_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,29 @@ TEST_F(CorridorTest, NoRoomInFrontRefusesTheMoveAndSpendsNothing) {
   EXPECT_EQ(parts.piece->step, 3);
   EXPECT_TRUE(events.sent.empty());
   EXPECT_EQ(piece_position(), engine::Vec3(1, 0, 1));
+
+  // Off the cell's centre, 0.58 from the wall's face: still no room for a slide.
+  parts.piece->game_object().transform().set_position({1.08f, 0, 1});
+  parts.piece->move_event(90);
+  frames(2);
+  EXPECT_FALSE(parts.piece->is_moving);
+  EXPECT_EQ(parts.piece->step, 3);
+}
+
+// Tiles to the right of the start and no wall at their end: a ray that meets nothing.
+class OpenEndTest : public PieceTest {
+ protected:
+  std::vector<std::string> board() const override { return {"#####", "#Soo.", "#####"}; }
+};
+
+TEST_F(OpenEndTest, ARayThatMeetsNothingRefusesTheMove) {
+  play(3);
+  parts.piece->move_event(-90);
+  frames(2);
+  EXPECT_FALSE(parts.piece->is_moving);
+  EXPECT_EQ(parts.piece->step, 3);
+  EXPECT_TRUE(events.sent.empty());
+  EXPECT_EQ(piece_position(), engine::Vec3(1, 0, 1));
 }
 
 TEST_F(CorridorTest, RequestsDuringASlideAreIgnoredWhereverTheyPoint) {
@@ -322,9 +348,11 @@ TEST_F(StepWindowTapTest, TheVideoButtonBuysStepsAndTheCloseButtonLeaves) {
 
 TEST_F(PieceTest, ARepaintIsNotCountedAndTheStopOnAPaintedTileShowsTheBurst) {
   play(5);
+  const engine::Vec3 top_burst = engine::Vec3(3, 0, 5) + engine::Vec3(0, 0.86f, 0);
   move(0);  // up: two new tiles
   EXPECT_EQ(events.sent, (Texts{"Update_Step", "Down", "Down", "Wall"}));
   EXPECT_TRUE(parts.piece->last_first);
+  EXPECT_EQ(paint_bursts_at(top_burst), 1) << "a stop on a new tile shows only that tile's burst";
   events.sent.clear();
 
   move(180);  // down through the start to the bottom arm: two repaints, then two new tiles
@@ -332,7 +360,6 @@ TEST_F(PieceTest, ARepaintIsNotCountedAndTheStopOnAPaintedTileShowsTheBurst) {
   EXPECT_EQ(parts.flow->active_count(), 5);
   events.sent.clear();
 
-  const engine::Vec3 top_burst = engine::Vec3(3, 0, 5) + engine::Vec3(0, 0.86f, 0);
   const int bursts_before = paint_bursts_at(top_burst);
   move(0);  // up again: everything on the way is painted
   EXPECT_EQ(events.sent, (Texts{"Update_Step", "Wall"}));
@@ -377,9 +404,21 @@ TEST_F(PieceTest, ARestartInTheMiddleOfASlideDropsThePieceOnTheNewBoardWithNothi
   parts.piece->move_event(0);
   frames(2);
   ASSERT_TRUE(parts.piece->is_moving);
+  events.sent.clear();
   EventController::SendMessage(Game_Event::Restart);
+  // The drop eases in (sine-in): a quarter of the way into its time it has fallen
+  // 1 - cos(pi / 8) of the height, where an even fall would have covered a quarter.
+  const double dropped_at = scene->time().time;
+  run_game_seconds(PlayerController::kDropSeconds / 4);
+  const double t = (scene->time().time - dropped_at) / PlayerController::kDropSeconds;
+  EXPECT_NEAR(piece_position().y,
+              PlayerController::kDropHeight * std::cos(std::numbers::pi * t / 2), 0.02);
   settle();
   run_for(1);
+  // In play the drop enters the start tile and paints it; the landing then finds the piece's
+  // own last tile below and says nothing more.
+  EXPECT_EQ(std::count(events.sent.begin(), events.sent.end(), "Down"), 1);
+  EXPECT_EQ(std::count(events.sent.begin(), events.sent.end(), "Drop"), 0);
   EXPECT_EQ(piece_position(), engine::Vec3(3, 0, 3));
   EXPECT_FALSE(parts.piece->is_moving);
   EXPECT_EQ(parts.flow->active_count(), 1) << "only the new start tile counts";

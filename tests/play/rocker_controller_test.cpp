@@ -126,11 +126,15 @@ TEST_P(RockerTest, TheDeadZoneHoldsTheKnobAtTheCentre) {
   rocker->DeadZone(-0.3f);
   EXPECT_EQ(rocker->DeadZone(), 0.3f) << "kept as a magnitude";
   parts.piece->step = 3;
-  const float before = rocker->y_aixs;
+  rocker->y_aixs = 90;  // the angle of an earlier drag: left, where the piece has room
   down(kJoystickPosition);
   drag(rocker->base_center() + engine::Vec2(0.2f, 0.2f) * radius());
   EXPECT_EQ(rocker->input, engine::Vec2(0, 0));
-  EXPECT_EQ(rocker->y_aixs, before);
+  EXPECT_EQ(rocker->y_aixs, 90);
+  // The knob rests at the centre and the piece still hears the kept angle.
+  settle();
+  EXPECT_EQ(piece_position(), engine::Vec3(1, 0, 3));
+  EXPECT_EQ(parts.piece->step, 2);
 }
 
 TEST_P(RockerTest, OutsidePlayTouchesMoveNothingAndReachNoOne) {
