@@ -21,6 +21,39 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # macros: users must take its pkg-config flags or they disagree with it about object layouts.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
+# A full build (CI, a fresh clone) spends most of its time reading the same library headers in
+# every file and emitting the same template code into every object. So each target compiles its
+# sources in batches (a unity build: names local to a file must stay unique in its target, which
+# a build with PONDRIX_UNITY_BATCH=0 checks at once), and the library headers are precompiled once
+# per configuration and shared by every target.
+option(PONDRIX_UNITY "Compile each target's sources in batches" ON)
+set(PONDRIX_UNITY_BATCH 8 CACHE STRING "Sources per batch in a unity build (0: all of a target)")
+option(PONDRIX_PCH "Precompile the library headers" ON)
+set(CMAKE_UNITY_BUILD ${PONDRIX_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PONDRIX_UNITY_BATCH})
+if(PONDRIX_PCH)
+  add_library(pondrix_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/common.cpp)
+  target_link_libraries(pondrix_pch PRIVATE pondrix::options glm::glm nlohmann_json::nlohmann_json)
+  target_precompile_headers(pondrix_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/common.h)
+endif()
+
+# `target` reads the precompiled headers of `from` (default: the common set) instead of
+# building its own: gcc takes them only when the macros and flags that shape them (standard,
+# warnings, sanitizers) are the same, which holds for every target but those that compile with
+# a library's own macros (SDL's -D_REENTRANT); those pass OWN and get a copy of their own.
+function(pondrix_precompiled target)
+  if(NOT PONDRIX_PCH)
+    return()
+  endif()
+  if(ARGV1 STREQUAL "OWN")
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/common.h)
+  elseif(ARGC GREATER 1)
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${ARGV1})
+  else()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM pondrix_pch)
+  endif()
+endfunction()
+
 # Sources of one folder (recursively), picked up without listing each file.
 function(pondrix_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)

@@ -7,7 +7,7 @@ using engine::json::read_field;
 
 namespace {
 
-void note(std::string* error, const std::string& reason) {
+void note_first(std::string* error, const std::string& reason) {
   if (error && error->empty()) *error = reason;
 }
 
@@ -35,13 +35,13 @@ void to_json(Json& out, const player_skin& table) {
 
 bool read_json(const Json& in, skin_data& skin, std::string* error) {
   if (!in.is_object()) {
-    note(error, "a skin entry is not an object");
+    note_first(error, "a skin entry is not an object");
     return false;
   }
   bool ok = true;
   const auto field = [&](const char* key, auto& target) {
     if (!read_field(in, key, target)) {
-      note(error, std::string("skin key \"") + key + "\" has the wrong type");
+      note_first(error, std::string("skin key \"") + key + "\" has the wrong type");
       ok = false;
     }
   };
@@ -49,7 +49,7 @@ bool read_json(const Json& in, skin_data& skin, std::string* error) {
   int type = static_cast<int>(skin.selling_type);
   field("selling_type", type);
   if (type < 0 || type > 2) {
-    note(error, "skin \"selling_type\" " + std::to_string(type) + " is not 0, 1 or 2");
+    note_first(error, "skin \"selling_type\" " + std::to_string(type) + " is not 0, 1 or 2");
     ok = false;
   } else {
     skin.selling_type = static_cast<Store_Item_Unlock_Type>(type);
@@ -62,13 +62,13 @@ bool read_json(const Json& in, skin_data& skin, std::string* error) {
 
 bool read_json(const Json& in, player_skin& table, std::string* error) {
   if (!in.is_object()) {
-    note(error, "the skin table is not an object");
+    note_first(error, "the skin table is not an object");
     return false;
   }
   const auto it = in.find("skin_data");
   if (it == in.end()) return true;
   if (!it->is_array()) {
-    note(error, "\"skin_data\" is not an array");
+    note_first(error, "\"skin_data\" is not an array");
     return false;
   }
   bool ok = true;
@@ -78,7 +78,7 @@ bool read_json(const Json& in, player_skin& table, std::string* error) {
     skin_data skin;
     std::string reason;
     if (!read_json((*it)[i], skin, &reason)) {
-      note(error, "skin " + std::to_string(i) + ": " + reason);
+      note_first(error, "skin " + std::to_string(i) + ": " + reason);
       ok = false;
     }
     list.push_back(std::move(skin));

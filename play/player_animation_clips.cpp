@@ -10,14 +10,14 @@ using engine::AnimationClip;
 using engine::Keyframe;
 using engine::Vec3;
 
-struct Direction {
+struct ClipDirection {
   const char* name;
   int moving_state;
   int arrival_state;
   Vec3 travel;  // in the piece's frame
 };
 
-constexpr Direction kDirections[] = {
+constexpr ClipDirection kClipDirections[] = {
     {"forward", 1, 2, {0, 0, 1}},
     {"behind", 3, 4, {0, 0, -1}},
     {"left", 5, 6, {-1, 0, 0}},
@@ -39,7 +39,7 @@ constexpr float kSettleTime = 0.24f;
 const Vec3 kSettle{1.02f, 1.0f, 0.97f};
 constexpr float kArrivalDuration = 0.32f;
 
-AnimationClip moving_clip(const Direction& d, const PlayerClipRest& rest) {
+AnimationClip moving_clip(const ClipDirection& d, const PlayerClipRest& rest) {
   AnimationClip clip;
   clip.name = std::string("slide_") + d.name;
   clip.duration = kStretchTime;
@@ -50,7 +50,7 @@ AnimationClip moving_clip(const Direction& d, const PlayerClipRest& rest) {
   return clip;
 }
 
-AnimationClip arrival_clip(const Direction& d, const PlayerClipRest& rest) {
+AnimationClip arrival_clip(const ClipDirection& d, const PlayerClipRest& rest) {
   AnimationClip clip;
   clip.name = std::string("rebound_") + d.name;
   clip.duration = kArrivalDuration;
@@ -78,7 +78,7 @@ engine::ClipTable build_player_animation_clips(const PlayerClipRest& rest) {
   idle.add_track("", AnimatedProperty::local_scale, {Keyframe{0, rest.scale}});
   idle.add_track("", AnimatedProperty::local_position, {Keyframe{0, rest.position}});
   table.emplace(0, std::move(idle));
-  for (const Direction& d : kDirections) {
+  for (const ClipDirection& d : kClipDirections) {
     table.emplace(d.moving_state, moving_clip(d, rest));
     table.emplace(d.arrival_state, arrival_clip(d, rest));
   }

@@ -36,12 +36,12 @@ engine::Routine after_contacts(std::function<void()> then) {
   then();
 }
 
-int used_skin() {
+int skin_in_use() {
   const Zorvane* hub = Zorvane::Instance();
   return hub ? hub->player_data.used_skin : 0;
 }
 
-void set_both_colors(engine::Material& material, const engine::Vec4& color) {
+void set_piece_colors(engine::Material& material, const engine::Vec4& color) {
   material.set_color(engine::Material::kColor, color);
   material.set_color(engine::Material::kHighlightColor, color);
 }
@@ -145,7 +145,7 @@ void PlayerController::find_start(engine::GameObject& start) {
 }
 
 engine::Vec4 PlayerController::get_my_color() const {
-  const int skin = used_skin();
+  const int skin = skin_in_use();
   if (skin >= 1 && skin < static_cast<int>(colors.size())) {
     return colors[static_cast<std::size_t>(skin)];
   }
@@ -301,11 +301,11 @@ SlidewayItem* PlayerController::tile_below() const {
 }
 
 void PlayerController::level_start() {
-  if (used_skin() == 0) {
+  if (skin_in_use() == 0) {
     const MapController* map = MapController::Instance();
     engine::MeshRenderer* renderer = mesh_renderer();
     const engine::MaterialPtr material = renderer ? renderer->material() : nullptr;
-    if (map && material) set_both_colors(*material, map->player_color);
+    if (map && material) set_piece_colors(*material, map->player_color);
   }
   if (GameController* flow = GameController::Instance()) flow->reset_active_slideway_count();
   if (engine::MeshRenderer* renderer = mesh_renderer()) renderer->set_enabled(true);
@@ -363,7 +363,7 @@ void PlayerController::skin_change() {
       // The piece's own copy: the level colour must not leak into the registry's material.
       const engine::MaterialPtr own = renderer->material();
       const MapController* map = MapController::Instance();
-      if (used_skin() == 0 && map) set_both_colors(*own, map->player_color);
+      if (skin_in_use() == 0 && map) set_piece_colors(*own, map->player_color);
     }
   }
   if (SlidewayItem* tile = tile_below()) tile->player_skin_change_update_color();

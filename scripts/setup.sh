@@ -26,5 +26,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+# ccache, when installed, makes a rebuild of unchanged sources nearly free. It may cache the
+# users of precompiled headers only with these sloppiness settings. A launcher given on the
+# command line or chosen at an earlier configure wins.
+launcher=()
+if command -v ccache >/dev/null && [[ "$*" != *COMPILER_LAUNCHER* ]] &&
+  ! grep -q '^CMAKE_CXX_COMPILER_LAUNCHER:' "$build/CMakeCache.txt" 2>/dev/null; then
+  launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
+fi
+
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -9,7 +9,9 @@ args=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=$root/build-asan
   # Asserts on, light optimisation: the sanitizers stay exact and the level searches stay quick.
-  args=(-DPONDRIX_SANITIZE=ON -DPONDRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
+  # Line tables only (-g1): enough for the sanitizers' stack traces, and a fraction of the cost of
+  # full debug info.
+  args=(-DPONDRIX_SANITIZE=ON -DPONDRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi

@@ -50,21 +50,21 @@ Routine note_after(std::vector<std::string>* journal, double seconds, std::strin
   journal->push_back(what);
 }
 
-class Host : public Component {};
+class TweenHost : public Component {};
 
 class TweenTest : public pondrix::testing_support::SceneFixture {
  protected:
   void SetUp() override {
     piece = &scene->create_object("Piece");
     other = &scene->create_object("Other");
-    host = &scene->create_object("Host").add_component<Host>();
+    host = &scene->create_object("Host").add_component<TweenHost>();
     scene->load();
   }
   [[nodiscard]] std::size_t active() { return scene->service<TweenService>().active_count(); }
 
   GameObject* piece = nullptr;
   GameObject* other = nullptr;
-  Host* host = nullptr;
+  TweenHost* host = nullptr;
 };
 
 // Each kind of tween, with a duration that no number of 60 Hz frames adds up to, ends on its

@@ -18,6 +18,7 @@ namespace pondrix {
 namespace {
 
 using testing_support::EventRecorder;
+using testing_support::kRing;
 using testing_support::level_from_picture;
 using testing_support::playable;
 
@@ -163,8 +164,6 @@ TEST_P(GroundRays, ClassifyTheFirstThingSeenInEachOfEightDirections) {
   EXPECT_NEAR(cell->transform().local_euler_angles().y, c.angle < 0 ? c.angle + 360 : c.angle,
               1e-3);
 }
-
-const std::vector<std::string> kRing = {"#####", "#ooo#", "#o#o#", "#ooo#", "#####"};
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, GroundRays,

@@ -43,4 +43,22 @@ inline LevelMessage level_from_picture(const std::vector<std::string>& rows) {
   return level;
 }
 
+// A ring of tiles inside a wall of ground cells.
+inline const std::vector<std::string> kRing = {"#####", "#ooo#", "#o#o#", "#ooo#", "#####"};
+
+// The rotation given to whatever item stands at (x, z).
+struct Turn {
+  int x, z;
+  glm::quat rotation;
+};
+
+inline void apply_turns(LevelMessage& level, const std::vector<Turn>& turns) {
+  for (const Turn& t : turns) {
+    for (level_item_message& item : level.message) {
+      if (item.position.x == static_cast<float>(t.x) && item.position.z == static_cast<float>(t.z))
+        item.rotation = t.rotation;
+    }
+  }
+}
+
 }  // namespace pondrix::testing_support

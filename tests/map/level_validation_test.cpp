@@ -10,12 +10,10 @@
 namespace pondrix {
 namespace {
 
+using testing_support::apply_turns;
+using testing_support::kRing;
 using testing_support::level_from_picture;
-
-struct Turn {
-  int x, z;
-  glm::quat rotation;
-};
+using testing_support::Turn;
 
 struct BareCase {
   const char* what;
@@ -33,20 +31,13 @@ class BareWalls : public testing::TestWithParam<BareCase> {};
 TEST_P(BareWalls, AreTheCellsThatSeeATileButFindNoMesh) {
   const BareCase& c = GetParam();
   LevelMessage level = level_from_picture(c.picture);
-  for (const Turn& t : c.turns) {
-    for (level_item_message& item : level.message) {
-      if (item.position.x == static_cast<float>(t.x) && item.position.z == static_cast<float>(t.z))
-        item.rotation = t.rotation;
-    }
-  }
+  apply_turns(level, c.turns);
   const auto board = BoardGrid::build(level);
   ASSERT_TRUE(board);
   std::vector<std::string> bare;
   for (const UntiledGround& cell : untiled_ground(*board)) bare.push_back(describe_untiled(cell));
   EXPECT_EQ(bare, c.bare);
 }
-
-const std::vector<std::string> kRing = {"#####", "#ooo#", "#o#o#", "#ooo#", "#####"};
 
 glm::quat about(float degrees, glm::vec3 axis) {
   return glm::angleAxis(glm::radians(degrees), axis);

@@ -17,13 +17,11 @@
 namespace pondrix {
 namespace {
 
+using testing_support::apply_turns;
+using testing_support::kRing;
 using testing_support::level_from_picture;
 using testing_support::playable;
-
-struct Turn {
-  int x, z;
-  glm::quat rotation;
-};
+using testing_support::Turn;
 
 struct KeyCase {
   const char* what;
@@ -42,12 +40,7 @@ class NeighbourKeys : public testing_support::BoardFixture,
 TEST_P(NeighbourKeys, AreWhatTheBuiltCellsRaysSee) {
   const KeyCase& c = GetParam();
   LevelMessage level = playable(level_from_picture(c.picture));
-  for (const Turn& t : c.turns) {
-    for (level_item_message& item : level.message) {
-      if (item.position.x == static_cast<float>(t.x) && item.position.z == static_cast<float>(t.z))
-        item.rotation = t.rotation;
-    }
-  }
+  apply_turns(level, c.turns);
   std::string error;
   const std::optional<BoardGrid> grid = BoardGrid::build(level, &error);
   ASSERT_TRUE(grid) << error;
@@ -75,8 +68,6 @@ TEST_P(NeighbourKeys, AreWhatTheBuiltCellsRaysSee) {
   EXPECT_EQ(tiled, static_cast<int>(grid->auto_tiled().size()));
   EXPECT_EQ(unforeseen, c.off_grid);
 }
-
-const std::vector<std::string> kRing = {"#####", "#ooo#", "#o#o#", "#ooo#", "#####"};
 
 glm::quat yaw(float degrees) {
   return engine::quat_from_euler({0, degrees, 0});

@@ -63,6 +63,17 @@ class ScratchAssets {
   std::string previous_;
 };
 
+// A cross of tiles around the start S at (3, 3): two tiles up, down, left and right.
+inline const std::vector<std::string> kCross = {
+    "#######",  // z = 6
+    "###o###",  // z = 5
+    "###o###",  //
+    "#ooSoo#",  // z = 3
+    "###o###",  //
+    "###o###",  // z = 1
+    "#######",  // z = 0
+};
+
 inline LevelMessage test_level(const std::vector<std::string>& picture) {
   LevelMessage level = level_from_picture(picture);
   level.root.scale = {1, 1, 1};

@@ -24,19 +24,9 @@
 namespace pondrix {
 namespace {
 
+using testing_support::kCross;
 using testing_support::test_level;
 using Texts = std::vector<std::string>;
-
-// A cross of tiles around the start S at (3, 3): two tiles up, down, left and right.
-const std::vector<std::string> kCross = {
-    "#######",  // z = 6
-    "###o###",  // z = 5
-    "###o###",  //
-    "#ooSoo#",  // z = 3
-    "###o###",  //
-    "###o###",  // z = 1
-    "#######",  // z = 0
-};
 
 class PieceTest : public testing_support::PlayFixture {
  protected:

@@ -9,11 +9,8 @@
 namespace pondrix {
 namespace {
 
+using testing_support::kCross;
 using testing_support::test_level;
-
-// A cross of tiles around the start, two in each direction.
-const std::vector<std::string> kCross = {"#######", "###o###", "###o###", "#ooSoo#",
-                                         "###o###", "###o###", "#######"};
 
 engine::PointerEvent pointer(engine::PointerPhase phase, engine::Vec2 at) {
   engine::PointerEvent e;
