@@ -31,6 +31,19 @@ set(PONDRIX_UNITY_BATCH 8 CACHE STRING "Sources per batch in a unity build (0: a
 option(PONDRIX_PCH "Precompile the library headers" ON)
 set(CMAKE_UNITY_BUILD ${PONDRIX_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PONDRIX_UNITY_BATCH})
+if(PONDRIX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Inside a batch every source is an included file to gcc, which then warns about each
+  # class (or coroutine frame) of a source file that holds a type from its anonymous namespace.
+  target_compile_options(pondrix_options INTERFACE -Wno-subobject-linkage)
+endif()
+if(PONDRIX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION
+   VERSION_LESS 13 AND NOT PONDRIX_SANITIZE)
+  # gcc 12 inlines libstdc++'s string code in another order when <string> comes from a
+  # precompiled header, and at -O2 then reports out-of-bounds copies inside char_traits.h that
+  # the same file compiled without it does not (false positives, none in our code). The
+  # sanitizer build checks every access at run time instead.
+  target_compile_options(pondrix_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
+endif()
 if(PONDRIX_PCH)
   add_library(pondrix_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/common.cpp)
   target_link_libraries(pondrix_pch PRIVATE pondrix::options glm::glm nlohmann_json::nlohmann_json)

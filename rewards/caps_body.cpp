@@ -11,7 +11,7 @@ bool is_white(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_white(std::string_view s) {
   while (!s.empty() && is_white(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_white(s.back())) s.remove_suffix(1);
   return s;
@@ -42,7 +42,7 @@ CapsBody parse_caps_body(std::string_view body) {
     const std::size_t dash = body.find('-', start);
     const std::string_view raw =
         body.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
-    const std::string_view part = trim(raw);
+    const std::string_view part = trim_white(raw);
     const std::string where = "part " + std::to_string(index) + " " + quoted(raw);
     if (part.empty()) {
       out.error = where + " is empty";

@@ -23,7 +23,7 @@ constexpr float kMinSpeedFactor = 0.1f;
 
 // The canvas's size in the window it is drawn in (its reference size headless), so the points
 // read here and the coins placed from them are where the player sees the elements.
-engine::Vec2 canvas_size_of(const engine::GameObject& object) {
+engine::Vec2 drawn_size_of(const engine::GameObject& object) {
   const engine::Canvas* canvas = engine::find_canvas(object);
   if (!canvas) return engine::Canvas::kReferenceResolution;
   const auto* events = object.scene().find_service<engine::EventSystem>();
@@ -46,7 +46,7 @@ struct CoinSpace {
   engine::LayoutFrame parent;
 
   explicit CoinSpace(const engine::GameObject& parent_object)
-      : parent(engine::layout_frame(parent_object, canvas_size_of(parent_object))) {}
+      : parent(engine::layout_frame(parent_object, reference_size_of(parent_object))) {}
 
   // Puts `coin`'s pivot at `point` (world units of the interface).
   void place(engine::GameObject& coin, const engine::Vec3& point) const {
@@ -89,7 +89,7 @@ engine::Vec3 CoinAnimation::interface_position(const engine::GameObject& object)
   if (!engine::find_canvas(object) || !object.get_component<engine::RectTransform>()) {
     return object.transform().position();
   }
-  const engine::LayoutFrame frame = engine::layout_frame(object, canvas_size_of(object));
+  const engine::LayoutFrame frame = engine::layout_frame(object, reference_size_of(object));
   const engine::Vec2 centre = frame.canvas_point(frame.rect.center()) / kCanvasUnitsPerUnit;
   return {centre.x, centre.y, 0};
 }

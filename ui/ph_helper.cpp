@@ -18,7 +18,7 @@ PlayerData* player_record() {
   return hub ? &hub->player_data : nullptr;
 }
 
-std::int64_t now_stamp() {
+std::int64_t clock_stamp() {
   return Zorvane::convert_date_time_to_long(Zorvane::now());
 }
 
@@ -51,7 +51,7 @@ void PHHelper::on_start() {
     return;
   }
   if (data->ph < kFull) {
-    const std::int64_t now = now_stamp();
+    const std::int64_t now = clock_stamp();
     std::int64_t elapsed = now - data->ph_time;
     if (elapsed < 0) {
       // The stamp lies ahead of the clock: the clock was set back, or the record is damaged.
@@ -119,7 +119,7 @@ void PHHelper::ph_call() {
 void PHHelper::start_ph_call() {
   if (count_down) return;
   if (PlayerData* data = player_record()) {
-    data->ph_time = now_stamp();
+    data->ph_time = clock_stamp();
     data->save();
   }
   ph_time = kPeriod;

@@ -11,7 +11,7 @@ struct ClockState {
   double offset_seconds = 0;
 };
 
-ClockState& state() {
+ClockState& clock_state() {
   static ClockState s;
   return s;
 }
@@ -19,7 +19,7 @@ ClockState& state() {
 }  // namespace
 
 WallClock::time_point WallClock::now() {
-  const ClockState& s = state();
+  const ClockState& s = clock_state();
   const time_point base = s.source ? s.source() : std::chrono::system_clock::now();
   // Whole microseconds: the offset comes from text ("+86400.5") and must not drift in rounding.
   const auto shift = std::chrono::microseconds(std::llround(s.offset_seconds * 1e6));
@@ -27,19 +27,19 @@ WallClock::time_point WallClock::now() {
 }
 
 void WallClock::set_source(Source source) {
-  state().source = std::move(source);
+  clock_state().source = std::move(source);
 }
 
 void WallClock::set_offset(double seconds) {
-  state().offset_seconds = seconds;
+  clock_state().offset_seconds = seconds;
 }
 
 void WallClock::advance(double seconds) {
-  state().offset_seconds += seconds;
+  clock_state().offset_seconds += seconds;
 }
 
 double WallClock::offset() {
-  return state().offset_seconds;
+  return clock_state().offset_seconds;
 }
 
 }  // namespace engine
