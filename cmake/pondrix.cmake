@@ -42,7 +42,8 @@ if(PONDRIX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_V
   # precompiled header, and at -O2 then reports out-of-bounds copies inside char_traits.h that
   # the same file compiled without it does not (false positives, none in our code). The
   # sanitizer build checks every access at run time instead.
-  target_compile_options(pondrix_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow)
+  target_compile_options(pondrix_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow
+                         -Wno-stringop-overread -Wno-restrict)
 endif()
 if(PONDRIX_PCH)
   add_library(pondrix_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/common.cpp)
