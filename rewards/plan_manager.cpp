@@ -38,7 +38,7 @@ engine::Routine hide_for(engine::Handle<engine::GameObject> button, float second
 
 // The canvas's size in the window it is drawn in (its reference size headless), so that the
 // coins start where the player sees the element they burst from.
-engine::Vec2 canvas_size_of(const engine::GameObject& object) {
+engine::Vec2 burst_canvas_size(const engine::GameObject& object) {
   const engine::Canvas* canvas = engine::find_canvas(object);
   if (!canvas) return engine::Canvas::kReferenceResolution;
   const auto* events = object.scene().find_service<engine::EventSystem>();
@@ -47,7 +47,7 @@ engine::Vec2 canvas_size_of(const engine::GameObject& object) {
 
 // The point of an interface element that its pivot marks, in canvas units.
 engine::Vec2 pivot_in_canvas(const engine::GameObject& object) {
-  const engine::LayoutFrame frame = engine::layout_frame(object, canvas_size_of(object));
+  const engine::LayoutFrame frame = engine::layout_frame(object, burst_canvas_size(object));
   const auto* rt = object.get_component<engine::RectTransform>();
   const engine::Vec2 pivot = rt ? rt->pivot : engine::Vec2{0.5f, 0.5f};
   return frame.canvas_point(frame.rect.min + frame.rect.size * pivot);
@@ -226,7 +226,7 @@ void PlanManager::CreateEffectGold(engine::GameObject* _starTran, Action _action
   }
   if (_ActionGoldSound) _ActionGoldSound();
   const engine::Vec2 start = pivot_in_canvas(*_starTran);
-  const engine::Vec2 canvas = canvas_size_of(*end);
+  const engine::Vec2 canvas = burst_canvas_size(*end);
   const engine::LayoutFrame end_frame = engine::layout_frame(*end, canvas);
   auto arrived = std::make_shared<int>(0);
   auto action = std::make_shared<Action>(std::move(_action));

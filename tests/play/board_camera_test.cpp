@@ -14,7 +14,7 @@
 namespace pondrix {
 namespace {
 
-constexpr int kLevels = 195;
+constexpr int kShippedLevelCount = 195;
 constexpr float kAspect = 750.0f / 1334.0f;
 
 // The board's box from its cells alone: one unit square per item around its position, from the
@@ -58,7 +58,7 @@ TEST_F(BoardCameraTest, EveryShippedBoardFitsInsideTheMarginsAndFillsThemOnOneAx
   const FramingMargins margins = camera->game_object().get_component<BoardCamera>()->margins;
   // Cells are a hair larger than the meshes in them (walls keep a gap to the tiles).
   constexpr float kSlack = 0.012f;
-  for (int level = 0; level < kLevels; ++level) {
+  for (int level = 0; level < kShippedLevelCount; ++level) {
     SCOPED_TRACE("Level" + std::to_string(level));
     if (level > 0) {
       Zorvane::Instance()->player_data.level = level;
