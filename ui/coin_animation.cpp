@@ -46,7 +46,7 @@ struct CoinSpace {
   engine::LayoutFrame parent;
 
   explicit CoinSpace(const engine::GameObject& parent_object)
-      : parent(engine::layout_frame(parent_object, reference_size_of(parent_object))) {}
+      : parent(engine::layout_frame(parent_object, drawn_size_of(parent_object))) {}
 
   // Puts `coin`'s pivot at `point` (world units of the interface).
   void place(engine::GameObject& coin, const engine::Vec3& point) const {
@@ -89,7 +89,7 @@ engine::Vec3 CoinAnimation::interface_position(const engine::GameObject& object)
   if (!engine::find_canvas(object) || !object.get_component<engine::RectTransform>()) {
     return object.transform().position();
   }
-  const engine::LayoutFrame frame = engine::layout_frame(object, reference_size_of(object));
+  const engine::LayoutFrame frame = engine::layout_frame(object, drawn_size_of(object));
   const engine::Vec2 centre = frame.canvas_point(frame.rect.center()) / kCanvasUnitsPerUnit;
   return {centre.x, centre.y, 0};
 }
