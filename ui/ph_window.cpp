@@ -17,7 +17,7 @@ namespace {
 constexpr engine::Vec4 kWhite{1, 1, 1, 1};
 constexpr engine::Vec4 kGrey{0.5f, 0.5f, 0.5f, 1};
 
-PlayerData* player_record() {
+PlayerData* stamina_record() {
   Zorvane* hub = Zorvane::Instance();
   if (!hub) engine::log_error("PHWindow: no hub, so no stamina to refill");
   return hub ? &hub->player_data : nullptr;
@@ -59,7 +59,7 @@ void PHWindow::init(std::function<void()> call) {
   waiting_video = false;
   ++opening;
   game_object().set_active(true);
-  const PlayerData* data = player_record();
+  const PlayerData* data = stamina_record();
   if (!data) return;
   if (!data->show_ph) {
     if (engine::GameObject* f = first.get()) f->set_active(true);
@@ -81,7 +81,7 @@ void PHWindow::init(std::function<void()> call) {
 void PHWindow::on_click_free() {
   click_sound();
   if (waiting_video) return;
-  PlayerData* data = player_record();
+  PlayerData* data = stamina_record();
   if (!data) return;
   data->show_ph = true;
   data->add_ph(kFreePoints, false);  // saves show_ph with the points
@@ -106,7 +106,7 @@ void PHWindow::offer_video(int points, bool ends_first_time) {
   ADController::show_video(
       [self, asked_at, points, ends_first_time] {
         // The player watched the video: the points are theirs even if the window has gone.
-        if (PlayerData* data = player_record()) {
+        if (PlayerData* data = stamina_record()) {
           if (ends_first_time) data->show_ph = true;
           data->add_ph(points, false);  // saves show_ph with the points
         }
@@ -120,7 +120,7 @@ void PHWindow::offer_video(int points, bool ends_first_time) {
 void PHWindow::on_click_cash() {
   click_sound();
   if (waiting_video) return;
-  PlayerData* data = player_record();
+  PlayerData* data = stamina_record();
   if (!data) return;
   // The button is disabled below the price, but the balance may have changed since the window
   // opened: a play that cannot be paid for does not start.

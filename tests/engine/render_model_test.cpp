@@ -84,8 +84,8 @@ TEST(RenderMaterialTest, NamedValuesReadBackAndUnsetOnesHaveDefaults) {
 }
 
 // Welds positions so that faces built separately share edges.
-using Key = std::tuple<long, long, long>;
-Key weld(const Vec3& p) {
+using WeldKey = std::tuple<long, long, long>;
+WeldKey weld(const Vec3& p) {
   return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)};
 }
 
@@ -112,13 +112,13 @@ TEST_P(RenderMeshBuilderTest, ShapesAreSizedWoundAndClosed) {
   }
   for (const Vec3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
 
-  std::map<std::pair<Key, Key>, int> edges;
+  std::map<std::pair<WeldKey, WeldKey>, int> edges;
   int faces = 0;
   for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
     const std::uint32_t ia = mesh->indices[i], ib = mesh->indices[i + 1], ic = mesh->indices[i + 2];
     ASSERT_LT(std::max({ia, ib, ic}), mesh->positions.size());
     const Vec3 a = mesh->positions[ia], b = mesh->positions[ib], cc = mesh->positions[ic];
-    const Key ka = weld(a), kb = weld(b), kc = weld(cc);
+    const WeldKey ka = weld(a), kb = weld(b), kc = weld(cc);
     if (ka == kb || kb == kc || ka == kc) continue;  // a pole's collapsed corner
     const Vec3 face = glm::cross(b - a, cc - a);
     if (glm::length(face) < 1e-9f) continue;
