@@ -6,10 +6,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "framework/zorvane.h"
 #include "play/game_controller.h"
 #include "play/player_controller.h"
+#include "rewards/ad_controller.h"
 #include "ui/layer_group.h"
 #include "ui/success_helper.h"
 
@@ -60,6 +62,18 @@ void PlayDirector::on_create() {
   enter_game_action = make_handler([this] { slide_buttons(kButtonSlide); });
 }
 
+void PlayDirector::on_start() {
+  const std::pair<engine::GameObject*, void (PlayDirector::*)()> buttons[] = {
+      {skip_button.get(), &PlayDirector::on_click_skip},
+      {restart_button.get(), &PlayDirector::on_click_restart}};
+  for (const auto& [object, handler] : buttons) {
+    engine::Button* button = object ? object->get_component<engine::Button>() : nullptr;
+    if (!button) continue;
+    button->on_click.remove_all_listeners();
+    button->on_click.add_listener([this, handler = handler] { (this->*handler)(); });
+  }
+}
+
 void PlayDirector::on_enable() {
   EventController::AddListener(Game_Event::Map_Load_Success, landed_action);
   EventController::AddListener(Game_State::Game_Over, won_action);
@@ -107,6 +121,38 @@ void PlayDirector::landed() {
 void PlayDirector::won() {
   slide_buttons(-kButtonSlide);
   start_routine(settle_and_level_up());
+}
+
+void PlayDirector::on_click_skip() {
+  EventController::SendMessage(Audio_Event::Click);
+  // A completed video counts the level as won; anything else changes nothing.
+  // The answer comes later, on the main thread; the director may be gone by then.
+  const engine::Handle<PlayDirector> self(*this);
+  ADController::show_video([self] {
+    if (!self) return;
+    if (GameController* flow = GameController::Instance()) {
+      if (flow->m_state != Game_State::In_Game) return;
+    }
+    // Whatever was moving stops where it is: the level is over.
+    engine::kill_all_tweens(self->scene());
+    EventController::SendMessage(Game_State::Game_Over);
+    EventController::SendMessage(Game_Event::Firework);
+  });
+}
+
+void PlayDirector::on_click_restart() {
+  const GameController* flow = GameController::Instance();
+  if (flow && flow->m_state != Game_State::In_Game) return;
+  EventController::SendMessage(Audio_Event::Click);
+  ADController::show_insertscreen();
+  engine::log("456");
+  // The same board is built again at once; the curtain hides the rebuild, and the record button
+  // comes back once it has faded.
+  if (LayerGroup* layers = LayerGroup::Instance()) {
+    layers->open_layer("Load", [] { ADController::restart_game_success(); });
+  }
+  ADController::restart_game_call();
+  EventController::SendMessage(Game_Event::Restart);
 }
 
 void PlayDirector::back_to_main() {

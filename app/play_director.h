@@ -13,7 +13,8 @@ namespace pondrix::app {
 // Runs the flow the main and game screens will run once they exist: after the piece lands it
 // enters play, a win levels up and builds the next board under the loading curtain, and closing
 // the out-of-steps window builds the same board again. It also keeps the level, currency and
-// stamina labels current and slides the header buttons in and out as the game screen does.
+// stamina labels current, slides the header buttons in and out as the game screen does, and
+// answers them: restart rebuilds the board under the curtain, skip wins the level after a video.
 class PlayDirector : public engine::Component {
  public:
   // The level to play first; negative: the player's own.
@@ -29,6 +30,7 @@ class PlayDirector : public engine::Component {
 
  protected:
   void on_create() override;
+  void on_start() override;
   void on_enable() override;
   void on_disable() override;
 
@@ -38,6 +40,8 @@ class PlayDirector : public engine::Component {
   void won();
   void back_to_main();
   void slide_buttons(float toward_centre) const;
+  void on_click_skip();
+  void on_click_restart();
 
   EventHandler landed_action;
   EventHandler won_action;

@@ -20,6 +20,10 @@ for mode in headless window; do
   check "$mode: out of steps, closed, the same board again" \
     '[ $rc -eq 0 ] && grep -q "^script: ok [0-9]* lines$" <<<"$out" &&
      [ "$(grep -c "^board built: Level6," <<<"$out")" -eq 2 ]'
+  out=$("$exe" "${flags[@]}" --script "$plays/restart_and_skip.txt" 2>&1); rc=$?
+  check "$mode: restart builds the same board, skip wins it after a video" \
+    '[ $rc -eq 0 ] && grep -q "^script: ok [0-9]* lines$" <<<"$out" && grep -qx "456" <<<"$out" &&
+     [ "$(grep -c "^board built: Level6," <<<"$out")" -eq 2 ]'
 done
 check "the window run took its pictures" '[ -s out_of_steps.png ] && [ -s rebuilt.png ]'
 exit $fail
