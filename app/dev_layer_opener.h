@@ -7,7 +7,7 @@
 
 namespace pondrix::app {
 
-// A developer's way to look at a layer before the screens that open it exist (--open-layer):
+// A developer's way to look at a layer before the screens that open it exist (--dev-open success|ph):
 // once the first board has landed it opens "Success" as a win does, or "PH" as a start
 // without stamina does (its action only says in the log that the level would start).
 class DevLayerOpener : public engine::Component {

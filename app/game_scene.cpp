@@ -26,9 +26,12 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
   build_play_scene(scene, {});
   add_reward_backbone(scene, options);
   add_result_and_stamina(scene);
-  if (options.open_layer) {
+  // The result screen and the stamina window open once the board is in, as a win or a start
+  // without stamina would open them; the other developer's panels open from add_widgets.
+  const std::string dev_open = options.dev_open.value_or("");
+  if (dev_open == "success" || dev_open == "ph") {
     scene.create_object("DevLayerOpener").add_component<DevLayerOpener>().layer =
-        *options.open_layer;
+        dev_open == "ph" ? "PH" : "Success";
   }
 
   engine::GameObject& audio = scene.create_object("AudioController");
@@ -50,7 +53,7 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
       cash->add_component<CashHelper>();
     }
     director.restart_button = ui_object(*canvas, ui_paths::kRestartButton);
-    add_widgets(scene, *canvas, options.dev_open.value_or(""));
+    add_widgets(scene, *canvas, dev_open == "success" || dev_open == "ph" ? "" : dev_open);
   }
 }
 

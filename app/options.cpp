@@ -92,13 +92,6 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       r.options.caps_url = v;
-    } else if (a == "--open-layer") {
-      if (!value(v)) return r;
-      if (v != "Success" && v != "PH") {
-        r.error = "--open-layer takes Success or PH, not '" + v + "'";
-        return r;
-      }
-      r.options.open_layer = v;
     } else if (a == "--script") {
       if (!value(v)) return r;
       if (v.empty()) {
@@ -121,8 +114,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       r.options.dump_ui = true;
     } else if (a == "--dev-open") {
       if (!value(v)) return r;
-      if (v != "settings" && v != "door" && v != "reward") {
-        r.error = "--dev-open takes settings, door or reward, not '" + v + "'";
+      if (v != "settings" && v != "door" && v != "reward" && v != "success" && v != "ph") {
+        r.error = "--dev-open takes settings, door, reward, success or ph, not '" + v + "'";
         return r;
       }
       r.options.dev_open = v;
@@ -152,9 +145,10 @@ std::string usage() {
          "  --dump-ui         print the interface tree at the end (with --frames N)\n"
          "  --caps-url URL    ask this server for the extra-ad caps (base URL, e.g.\n"
          "                    http://127.0.0.1:8080/Byte/class/; see pondrix-caps-server)\n"
-         "  --open-layer NAME developer: open the Success or PH layer once the board is in\n"
          "  --dev-open PANEL  developers: open settings, door or reward (a dialog that flies\n"
-         "                    its coins) a second after start, on a scratch save\n"
+         "                    its coins) a second after start, or success or ph (the result\n"
+         "                    screen, the stamina window) once the board is in; on a scratch\n"
+         "                    save unless --data-dir\n"
          "  --help            show this text\n";
 }
 

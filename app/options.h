@@ -19,7 +19,6 @@ struct Options {
   std::optional<std::string> script;    // play this script (see app/script_driver.h)
   double clock_offset = 0;              // seconds added to the wall clock for time stamps
   std::optional<std::string> caps_url;  // the extra-ad server's base URL, over the designer's
-  std::optional<std::string> open_layer;  // developer: open this layer once the board is in
   bool dump_ui = false;                 // print the interface tree at the end of the run
   // Developers: settings, door or reward opens a second after start (until the main screen has
   // the buttons that open them).

@@ -21,7 +21,7 @@ run() {  # run NAME [flags...] < script: leaves the output in $out and the exit 
 
 # The buttons answer only once the entry has levelled up; the exit then leaves for the next
 # board under the curtain.
-run plain --level 3 --open-layer Success <<'S'
+run plain --level 3 --dev-open success <<'S'
 until Layers/Success active 3
 wait 0.6
 tap Layers/Success/Default
@@ -34,13 +34,13 @@ check "Default pays 50 and leaves" '[ $rc -eq 0 ]'
 
 # What a player cannot press, a script cannot: a tap during the entry, and a second tap once
 # the reward is claimed, fail on their line.
-run early --level 3 --open-layer Success <<'S'
+run early --level 3 --dev-open success <<'S'
 until Layers/Success active 3
 tap Layers/Success/Default
 S
 check "no claim during the entry" \
   '[ $rc -eq 1 ] && grep -q "line 2: tap: .Layers/Success/Default. is disabled" <<<"$out"'
-run twice --level 3 --open-layer Success <<'S'
+run twice --level 3 --dev-open success <<'S'
 until Layers/Success active 3
 wait 0.6
 tap Layers/Success/Default
@@ -54,15 +54,15 @@ wait 0.6
 tap Layers/Success/Double
 wait 2.5
 '
-run double_ok --level 3 --open-layer Success --ads succeed <<<"$double"$'expect Layers/Success inactive\ndump Cash/Amount\n'
+run double_ok --level 3 --dev-open success --ads succeed <<<"$double"$'expect Layers/Success inactive\ndump Cash/Amount\n'
 check "Double with a completed video pays 50 times a zone's multiplier and leaves" \
   '[ $rc -eq 0 ] && grep -Eq "^Amount .*\"(100|150|250)\"$" <<<"$out"'
-run double_fail --level 3 --open-layer Success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Layers/Success/Default interactable\nexpect Cash/Amount text "0"\ntap Layers/Success/Default\nexpect Cash/Amount text "50"\n'
+run double_fail --level 3 --dev-open success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Layers/Success/Default interactable\nexpect Cash/Amount text "0"\ntap Layers/Success/Default\nexpect Cash/Amount text "50"\n'
 check "Double with a failed video pays nothing and lets the player choose again" '[ $rc -eq 0 ]'
 
 # Stamina: the first-time free offer on a new save ends the first-time mode for good.
 save=$work/save
-run first --data-dir "$save" --open-layer PH <<'S'
+run first --data-dir "$save" --dev-open ph <<'S'
 until Layers/PH active 3
 expect Layers/PH/First active
 expect Layers/PH/Default inactive
@@ -71,7 +71,7 @@ expect Layers/PH inactive
 expect PH/Amount text "7"
 S
 check "first-time mode: free +2 starts the level" '[ $rc -eq 0 ] && grep -q "the blocked level starts now" <<<"$out"'
-run regular --data-dir "$save" --open-layer PH <<'S'
+run regular --data-dir "$save" --dev-open ph <<'S'
 until Layers/PH active 3
 expect Layers/PH/First inactive
 expect Layers/PH/Default active
@@ -80,7 +80,7 @@ expect Layers/PH inactive
 S
 check "regular mode: the close starts nothing" \
   '[ $rc -eq 0 ] && ! grep -q "the blocked level starts now" <<<"$out"'
-run broke --data-dir "$save" --open-layer PH <<'S'
+run broke --data-dir "$save" --dev-open ph <<'S'
 until Layers/PH active 3
 tap Layers/PH/Default/BtnCash
 S

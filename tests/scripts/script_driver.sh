@@ -48,7 +48,7 @@ check "a tap on a hidden element fails its line" \
 run missing --headless --level 2 <<<'tap //NoSuchButton'
 check "a tap on a missing element fails" '[ $rc -eq 1 ] && grep -q "^script: line 1: tap: no element" <<<"$out"'
 
-run covered --headless --level 2 --open-layer PH <<<$'until Layers/PH/Backdrop active 3\nwait 2\ntap Head/BtnRestart'
+run covered --headless --level 2 --dev-open ph <<<$'until Layers/PH/Backdrop active 3\nwait 2\ntap Head/BtnRestart'
 check "a tap on a button under an open window fails, naming what covers it" \
   '[ $rc -eq 1 ] && grep -qx "script: line 3: tap: '"'"'Head/BtnRestart'"'"' is covered by '"'"'Canvas/Layers/PH/Backdrop'"'"'" <<<"$out"'
 
