@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <system_error>
 
 #include "framework/step_table.h"
@@ -108,23 +106,6 @@ LevelReport check_level_text(std::string_view text, int budget, const SolveOptio
   const auto level = parse_level_message(text, &reason);
   if (!level) return failed("not a level record: " + reason);
   return check_level(*level, budget, options);
-}
-
-bool read_text_file(const std::filesystem::path& file, std::string& text, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    if (error) *error = file.string() + ": no such file";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (!in && !in.eof()) {
-    if (error) *error = file.string() + ": cannot be read";
-    return false;
-  }
-  text = buffer.str();
-  return true;
 }
 
 LevelReport check_level_file(const std::filesystem::path& file, int budget,

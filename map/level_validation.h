@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map/asset_file.h"
 #include "map/board_grid.h"
 #include "map/level_message.h"
 #include "map/level_solver.h"
@@ -64,9 +65,5 @@ struct LevelReport {
 // empty folder is reported as a failed entry of its own.
 [[nodiscard]] std::vector<LevelReport> check_level_directory(const std::filesystem::path& folder,
                                                              const SolveOptions& options = {});
-
-// Reads a whole file; false and a reason naming it when it cannot be read.
-[[nodiscard]] bool read_text_file(const std::filesystem::path& file, std::string& text,
-                                  std::string* error);
 
 }  // namespace pondrix

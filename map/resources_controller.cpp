@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/game_object.h"
@@ -14,6 +12,7 @@
 #include "framework/game_object_pool.h"
 #include "framework/skin_source.h"
 #include "framework/zorvane.h"
+#include "map/asset_file.h"
 
 #ifndef PONDRIX_ASSET_DIR
 #define PONDRIX_ASSET_DIR "assets"
@@ -37,15 +36,6 @@ int player_level() {
 int used_skin() {
   const Zorvane* hub = Zorvane::Instance();
   return hub ? hub->player_data.used_skin : 0;
-}
-
-std::optional<std::string> read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
 }
 
 // The number of a record named "Level<n>", or nothing for any other name.
@@ -113,13 +103,13 @@ void ResourcesController::load_levels() {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    const std::optional<std::string> text = read_text(file);
-    if (!text) {
-      engine::log_error("asset registry: cannot read level " + file.string());
+    std::string text;
+    std::string error;
+    if (!read_text_file(file, text, &error)) {
+      engine::log_error("asset registry: level " + error + "; skipped");
       continue;
     }
-    std::string error;
-    std::optional<LevelMessage> level = parse_level_message(*text, &error);
+    std::optional<LevelMessage> level = parse_level_message(text, &error);
     if (!level) {
       engine::log_error("asset registry: level " + file.string() + " is skipped: " + error);
       continue;
@@ -142,13 +132,12 @@ void ResourcesController::load_skins() {
   std::string text = player_skin_cfg;
   if (text.empty()) {
     const fs::path file = fs::path(asset_dir()) / m_path / "Cfg" / "skin.json";
-    std::optional<std::string> read = read_text(file);
-    if (!read) {
-      engine::log_error("asset registry: cannot read the skin table " + file.string());
+    std::string error;
+    if (!read_text_file(file, text, &error)) {
+      engine::log_error("asset registry: cannot read the skin table " + error);
       set_skin_list({});
       return;
     }
-    text = std::move(*read);
   }
   std::string error;
   std::optional<::pondrix::player_skin> parsed = parse_player_skin(text, &error);

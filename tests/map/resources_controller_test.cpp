@@ -1,11 +1,19 @@
 #include "map/resources_controller.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "framework/skin_source.h"
+#include "map/asset_file.h"
 #include "map/level_message_creater.h"
 #include "map/map_controller.h"
 #include "tests/map/board_fixture.h"
@@ -14,6 +22,7 @@
 namespace pondrix {
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::level_from_picture;
 using testing_support::playable;
 
@@ -55,6 +64,36 @@ TEST_F(Registry, BadLevelFilesAreLoggedAndSkippedAndTheCurrentLevelFallsBack) {
   EXPECT_TRUE(log.contains("Level2.json is skipped"));
   // One level loaded, so level 1 asks for Level0, which exists.
   EXPECT_EQ(view_of(ResourcesController::kCurrent), 10.0f);
+}
+
+// A FIFO blocked the registry until a writer came, and a link to /dev/zero read until memory ran
+// out. Should the registry block, a writer opened after a while lets it go, so the fault fails
+// this test rather than hanging the suite.
+TEST_F(Registry, LevelFilesThatAreNotSmallRegularFilesAreLoggedAndSkipped) {
+  write_levels(1);
+  const fs::path fifo = assets.levels() / "Level1.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", assets.levels() / "Level2.json");
+  fs::create_directory(assets.levels() / "Level3.json");
+  // A valid level padded past the limit with the spaces JSON allows.
+  assets.write(assets.levels() / "Level4.json",
+               level_message_text(playable(level_from_picture({"S"}), 14)) +
+                   std::string(kMaxAssetFileBytes, ' '));
+
+  std::future<void> composed = std::async(std::launch::async, [this] { compose(); });
+  if (composed.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the registry blocks on a FIFO";
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  composed.get();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(resources->level_count(), 1);
+  for (int n = 1; n <= 3; ++n) {
+    const std::string file = (assets.levels() / ("Level" + std::to_string(n) + ".json")).string();
+    EXPECT_TRUE(log.contains(file + ": not a regular file")) << file;
+  }
+  EXPECT_TRUE(log.contains((assets.levels() / "Level4.json").string() + ": larger than"));
 }
 
 TEST_F(Registry, AGapInTheNumberingIsNamedAndTheLowestLevelStandsInForIt) {

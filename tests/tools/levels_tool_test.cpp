@@ -1,5 +1,6 @@
 // pondrix-levels run as a program: what it prints and how it exits, on good and bad input.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "map/asset_file.h"
 #include "map/level_message.h"
 #include "tests/map/board_picture.h"
 
@@ -181,6 +183,27 @@ TEST_F(LevelsTool, ValidateReportsEveryLevelAndTheNumberingGaps) {
   r = run("show '" + bare.string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("ground cell (2, 2) key 11121111 has no wall mesh\n"), std::string::npos)
+      << r.out;
+}
+
+// The tool reads level files as the game does: a FIFO, a link to a device or a file far larger
+// than any level is named with its reason, and the rest are still checked.
+TEST_F(LevelsTool, ValidateNamesLevelFilesThatAreNotSmallRegularFiles) {
+  const fs::path levels = dir / "Pondrix" / "Cfg" / "Level";
+  write_level("Pondrix/Cfg/Level/Level0.json", kCorridor);
+  ASSERT_EQ(mkfifo((levels / "Level1.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", levels / "Level2.json");
+  write("Pondrix/Cfg/Level/Level3.json",
+        level_message_text(level_from_picture(kCorridor)) + std::string(kMaxAssetFileBytes, ' '));
+  const ToolRun r = run("validate '" + levels.string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Level0: ok"), std::string::npos) << r.out;
+  for (const char* name : {"Level1.json", "Level2.json"}) {
+    EXPECT_NE(r.out.find((levels / name).string() + ": not a regular file"), std::string::npos)
+        << r.out;
+  }
+  EXPECT_NE(r.out.find((levels / "Level3.json").string() + ": larger than 1048576 bytes"),
+            std::string::npos)
       << r.out;
 }
 
