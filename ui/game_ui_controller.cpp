@@ -23,12 +23,12 @@ namespace {
 
 constexpr const char* kGuideName = "guide";
 
-PlayerData* player_record() {
+PlayerData* hub_player_record() {
   Zorvane* hub = Zorvane::Instance();
   return hub ? &hub->player_data : nullptr;
 }
 
-void click_sound() {
+void play_click_sound() {
   EventController::SendMessage(Audio_Event::Click);
 }
 
@@ -134,7 +134,7 @@ void GameUIController::on_disable() {
 void GameUIController::on_start() {
   ADController::show_online();
   EventController::SendMessage(UIEvent::Default_Currency);
-  const PlayerData* data = player_record();
+  const PlayerData* data = hub_player_record();
   if (!data || !data->first_game) return;
   // A new player meets the level first; these come back with the first return to the main screen.
   for (const char* path :
@@ -149,8 +149,8 @@ void GameUIController::on_destroy() {
 
 void GameUIController::on_click_start() {
   TolvaniAdsManager::ShowBanner(0);
-  click_sound();
-  PlayerData* data = player_record();
+  play_click_sound();
+  PlayerData* data = hub_player_record();
   if (!data) {
     engine::log_error("GameUIController: no hub, so no stamina to start with");
     return;
@@ -169,7 +169,7 @@ void GameUIController::on_click_start() {
 
 void GameUIController::click_start_call() {
   leave_main([] {
-    const PlayerData* data = player_record();
+    const PlayerData* data = hub_player_record();
     if (data && data->first_game) {
       start_level();
     } else {
@@ -235,7 +235,7 @@ void GameUIController::hide_game_buttons() {
 }
 
 void GameUIController::on_click_skip() {
-  click_sound();
+  play_click_sound();
   const engine::Handle<GameUIController> self(this);
   ADController::show_video([self] {
     // The level counts as won: nothing of the game screen may keep moving into the result.
@@ -246,7 +246,7 @@ void GameUIController::on_click_skip() {
 }
 
 void GameUIController::on_click_restart() {
-  click_sound();
+  play_click_sound();
   ADController::show_insertscreen();
   engine::log("456");
   // The record button hides now and comes back once the curtain has faded over the new board.
@@ -256,12 +256,12 @@ void GameUIController::on_click_restart() {
 }
 
 void GameUIController::on_click_set() {
-  click_sound();
+  play_click_sound();
   open_layer("Set");
 }
 
 void GameUIController::on_click_store() {
-  click_sound();
+  play_click_sound();
   open_layer("Store");
 }
 
@@ -310,7 +310,7 @@ void GameUIController::enter_game_call() {
 }
 
 void GameUIController::in_game_call() {
-  PlayerData* data = player_record();
+  PlayerData* data = hub_player_record();
   if (data) {
     ++data->play_count;
     data->save();
@@ -345,7 +345,7 @@ void GameUIController::game_over_call() {
 
 engine::Routine GameUIController::settlement() {
   co_await engine::wait_realtime(kSettlementSeconds);
-  if (PlayerData* data = player_record(); data && data->first_game) {
+  if (PlayerData* data = hub_player_record(); data && data->first_game) {
     data->first_game = false;
     data->save();
   }
