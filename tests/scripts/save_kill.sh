@@ -31,8 +31,20 @@ trials_of() {
     # shellcheck disable=SC2086
     "$exe" run --data-dir "$data" $run_flags >"$work/trial.out" 2>"$work/stderr" &
     pid=$!
-    # Anywhere from before the process has started to dozens of saves in.
-    if ((RANDOM % 8 != 0)); then sleep "0.$(printf '%03d' $((RANDOM % 60)))"; fi
+    # Anywhere from before the process has started to dozens of saves in. Most kills are timed
+    # from the first acknowledged save, so a slow start (a sanitizer build, a loaded machine)
+    # cannot leave every trial killed before its first save; the rest are timed from the start.
+    case $((RANDOM % 8)) in
+      0) ;;
+      1) sleep "0.$(printf '%03d' $((RANDOM % 60)))" ;;
+      *)
+        for ((w = 0; w < 1000; w++)); do
+          [ -s "$work/trial.out" ] && break
+          sleep 0.01
+        done
+        sleep "0.$(printf '%03d' $((RANDOM % 60)))"
+        ;;
+    esac
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     steps=$((steps + $(grep -c '^ack ' "$work/trial.out")))
