@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/dev_reward_panel.h"
+
 namespace pondrix::app {
 namespace {
 
@@ -114,8 +116,12 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       r.options.dump_ui = true;
     } else if (a == "--dev-open") {
       if (!value(v)) return r;
-      if (v != "settings" && v != "door" && v != "reward" && v != "success" && v != "ph") {
-        r.error = "--dev-open takes settings, door, reward, success or ph, not '" + v + "'";
+      if (v != "settings" && v != "door" && v != "reward" && v != "success" && v != "ph" &&
+          v != "panels" && !DevRewardPanel::known(v)) {
+        r.error =
+            "--dev-open takes settings, door, reward, success, ph, panels or a reward "
+            "panel's name, not '" +
+            v + "'";
         return r;
       }
       r.options.dev_open = v;
@@ -148,7 +154,9 @@ std::string usage() {
          "  --dev-open PANEL  developers: open settings, door or reward (a dialog that flies\n"
          "                    its coins) a second after start, or success or ph (the result\n"
          "                    screen, the stamina window) once the board is in; on a scratch\n"
-         "                    save unless --data-dir\n"
+         "                    save unless --data-dir; panels (the test panel of every reward\n"
+         "                    panel) or one panel: Day7, Roulette, Flop, FlopAll, NewRewardBox,\n"
+         "                    GameOnline, QuickClick, UIEnterExtend, CaptureScreens, TipsUI\n"
          "  --help            show this text\n";
 }
 

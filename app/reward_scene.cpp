@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/extra_panels_scene.h"
 #include "app/options.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -67,6 +68,10 @@ void add_reward_backbone(engine::Scene& scene, const Options& options) {
   plan->apply(design_values().plan_manager);
   if (options.caps_url) plan->URL = *options.caps_url;
 
+  // The panels go on the canvas before the coin burst's target, so coins fly over them.
+  if (engine::GameObject* canvas = scene.find("Canvas")) {
+    add_extra_reward_panels(scene, *canvas, *plan, options.dev_open.value_or(""));
+  }
   add_coin_burst(scene, *plan);
 
   auto& beta = plan_object->add_component<ADUtilBeta>();
