@@ -24,4 +24,14 @@ void bind_close(const engine::Handle<engine::Button>& button, engine::GameObject
   });
 }
 
+void display_panel_button(const engine::Handle<engine::Button>& button) {
+  engine::Button* b = button.get();
+  if (!b) return;
+  if (PlanManager* plan = PlanManager::Instance()) {
+    plan->DisplayButton(*b);
+  } else {
+    b->game_object().set_active(true);
+  }
+}
+
 }  // namespace pondrix
