@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/play_director.h"
 #include "app/result_scene.h"
+#include "app/store_scene.h"
 #include "app/reward_scene.h"
 #include "app/widget_scene.h"
 #include "engine/audio/audio_source.h"
@@ -54,6 +55,7 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
     }
     director.restart_button = ui_object(*canvas, ui_paths::kRestartButton);
     add_widgets(scene, *canvas, dev_open == "success" || dev_open == "ph" ? "" : dev_open);
+    add_store(scene, *canvas);
   }
 }
 

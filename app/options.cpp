@@ -117,9 +117,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     } else if (a == "--dev-open") {
       if (!value(v)) return r;
       if (v != "settings" && v != "door" && v != "reward" && v != "success" && v != "ph" &&
-          v != "panels" && !DevRewardPanel::known(v)) {
+          v != "panels" && v != "store" && !DevRewardPanel::known(v)) {
         r.error =
-            "--dev-open takes settings, door, reward, success, ph, panels or a reward "
+            "--dev-open takes settings, door, reward, success, ph, store, panels or a reward "
             "panel's name, not '" +
             v + "'";
         return r;
@@ -151,8 +151,8 @@ std::string usage() {
          "  --dump-ui         print the interface tree at the end (with --frames N)\n"
          "  --caps-url URL    ask this server for the extra-ad caps (base URL, e.g.\n"
          "                    http://127.0.0.1:8080/Byte/class/; see pondrix-caps-server)\n"
-         "  --dev-open PANEL  developers: open settings, door or reward (a dialog that flies\n"
-         "                    its coins) a second after start, or success or ph (the result\n"
+         "  --dev-open PANEL  developers: open settings, door, store or reward (a dialog\n"
+         "                    that flies its coins) a second after start, or success or ph (the result\n"
          "                    screen, the stamina window) once the board is in; on a scratch\n"
          "                    save unless --data-dir; panels (the test panel of every reward\n"
          "                    panel) or one panel: Day7, Roulette, Flop, FlopAll, NewRewardBox,\n"

@@ -121,6 +121,7 @@ class DevPanelOpener : public engine::Component {
     LayerGroup* layers = LayerGroup::Instance();
     if (panel == "settings" && layers) layers->open_layer("Set");
     if (panel == "door" && layers) layers->open_layer("Door");
+    if (panel == "store" && layers) layers->open_layer("Store");
     if (panel == "reward") {
       if (Zorvane* hub = Zorvane::Instance()) {
         hub->full_screen_show_get(gift, "x100", cash_icon.get(), coin.get(), true, [] {

@@ -39,18 +39,17 @@ void ModeHelper::update_mode(engine::MaterialPtr material, engine::MeshPtr mesh)
 
 namespace pondrix {
 
-engine::GameObject& add_mode_preview(engine::Scene& scene, engine::MeshPtr mesh,
+engine::GameObject& add_preview_model(engine::GameObject& mode, engine::MeshPtr mesh,
                                      engine::MaterialPtr material) {
-  engine::GameObject& root = scene.create_object("ModeHelper");
-  // Far below the board, so nothing of the game comes near it even without the layers.
-  root.transform().set_position({0, -200, 0});
-  engine::GameObject& mode = root.create_child("Mode");
   engine::GameObject& model = mode.create_child("Cube");
   model.set_layer(ModeHelper::kPreviewLayer);
   model.transform().set_local_euler_angles({0, -28, 0});  // a corner forward: it reads as 3D
   model.add_component<engine::MeshFilter>().mesh = std::move(mesh);
   model.add_component<engine::MeshRenderer>().set_shared_material(std::move(material));
+  return model;
+}
 
+engine::TexturePtr add_preview_camera(engine::GameObject& mode) {
   // From above and in front, the whole piece (0.1 to 0.8 high, 0.68 wide) with room round it.
   engine::GameObject& eye = mode.create_child("Camera");
   constexpr float kTilt = 32;
@@ -70,8 +69,18 @@ engine::GameObject& add_mode_preview(engine::Scene& scene, engine::MeshPtr mesh,
   texture->name = "ModePreview";
   texture->width = texture->height = ModeHelper::kPreviewPixels;
   texture->pixels.assign(static_cast<std::size_t>(texture->width) * texture->height * 4, 0);
-  camera.target_texture = std::move(texture);
+  camera.target_texture = texture;
+  return texture;
+}
 
+engine::GameObject& add_mode_preview(engine::Scene& scene, engine::MeshPtr mesh,
+                                     engine::MaterialPtr material) {
+  engine::GameObject& root = scene.create_object("ModeHelper");
+  // Far below the board, so nothing of the game comes near it even without the layers.
+  root.transform().set_position({0, -200, 0});
+  engine::GameObject& mode = root.create_child("Mode");
+  add_preview_model(mode, std::move(mesh), std::move(material));
+  (void)add_preview_camera(mode);
   root.add_component<ModeHelper>();
   return root;
 }

@@ -47,6 +47,13 @@ class ModeHelper : public engine::Component {
   static inline ModeHelper* instance = nullptr;
 };
 
+// Below `mode`: the model "Cube" showing `mesh` in `material` on the preview layer, and the
+// camera "Camera" that draws it into a new square transparent picture of kPreviewPixels (its
+// return). Several rigs may share the layer when they stand far enough apart.
+engine::GameObject& add_preview_model(engine::GameObject& mode, engine::MeshPtr mesh,
+                                      engine::MaterialPtr material);
+[[nodiscard]] engine::TexturePtr add_preview_camera(engine::GameObject& mode);
+
 // Composes the preview: an object with a ModeHelper, the model "Mode/Cube" showing `mesh` in
 // `material` on the preview layer, far from the board, and "Mode/Camera" drawing it into a
 // square transparent picture of kPreviewPixels.

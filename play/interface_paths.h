@@ -80,6 +80,37 @@ inline constexpr const char* kPowerVideoButton = "Default/BtnVideo";
 inline constexpr const char* kPowerCashButton = "Default/BtnCash";
 inline constexpr const char* kPowerCloseButton = "Default/BtnClose";
 
+// The skin store (layer_store.json): the preview of the skin, the page tabs, the pages (each a
+// scroll view over a grid), the close button and the unlock panel with its three explanations;
+// and the tile template (store_item.json) with the elements each tile finds below its root.
+inline constexpr std::string_view kStoreLayout = "layer_store";
+inline constexpr const char* kStorePreview = "Card/Preview";
+inline constexpr const char* kStorePlayerPage = "Card/Pages/Player";
+inline constexpr const char* kStoreBrickPage = "Card/Pages/Brick";
+inline constexpr const char* kStorePageGrid = "Viewport/Content";
+inline constexpr const char* kStorePlayerTab = "Card/Tabs/BtnPlayer";
+inline constexpr const char* kStoreBrickTab = "Card/Tabs/BtnBrick";
+inline constexpr const char* kStoreCloseButton = "Card/BtnClose";
+inline constexpr const char* kStoreUnlock = "unlock_layer";
+inline constexpr const char* kStoreUnlockClose = "unlock_layer/Panel/BtnClose";
+inline constexpr const char* kStoreLevelTips = "unlock_layer/Panel/LevelTips";
+inline constexpr const char* kStoreCashTips = "unlock_layer/Panel/CashTips";
+inline constexpr const char* kStoreVideoTips = "unlock_layer/Panel/VideoTips";
+inline constexpr const char* kStoreStarButton = "unlock_layer/Panel/CashTips/BtnStar";
+inline constexpr const char* kStoreStarNeed = "unlock_layer/Panel/CashTips/BtnStar/star_need";
+inline constexpr const char* kStoreShort = "unlock_layer/Panel/CashTips/uiCion";
+inline constexpr const char* kStoreVideoButton = "unlock_layer/Panel/VideoTips/BtnVideo";
+inline constexpr std::string_view kStoreItemLayout = "store_item";
+inline constexpr const char* kItemProgressGroup = "Progress";
+inline constexpr const char* kItemProgress = "Progress/Progress";
+inline constexpr const char* kItemBack = "back";
+inline constexpr const char* kItemShow = "Item";
+inline constexpr const char* kItemFog = "Fog";
+inline constexpr const char* kItemVideoGroup = "Video";
+inline constexpr const char* kItemVideo = "Video/Text";
+inline constexpr const char* kItemStarGroup = "Star";
+inline constexpr const char* kItemStar = "Star/Text";
+
 // The settings panel (layer_set_layer.json): rows that switch a flag, their state icons, and the
 // card the entry and exit clips move.
 inline constexpr std::string_view kSetLayout = "layer_set_layer";
@@ -155,6 +186,29 @@ inline constexpr LookedUp kLookedUp[] = {
     {kPowerLayout, kPowerVideoButton},
     {kPowerLayout, kPowerCashButton},
     {kPowerLayout, kPowerCloseButton},
+    {kStoreLayout, kStorePreview},
+    {kStoreLayout, kStorePlayerPage},
+    {kStoreLayout, kStoreBrickPage},
+    {kStoreLayout, std::string_view("Card/Pages/Player/Viewport/Content")},
+    {kStoreLayout, std::string_view("Card/Pages/Brick/Viewport/Content")},
+    {kStoreLayout, kStorePlayerTab},
+    {kStoreLayout, kStoreBrickTab},
+    {kStoreLayout, kStoreCloseButton},
+    {kStoreLayout, kStoreUnlock},
+    {kStoreLayout, kStoreUnlockClose},
+    {kStoreLayout, kStoreLevelTips},
+    {kStoreLayout, kStoreCashTips},
+    {kStoreLayout, kStoreVideoTips},
+    {kStoreLayout, kStoreStarButton},
+    {kStoreLayout, kStoreStarNeed},
+    {kStoreLayout, kStoreShort},
+    {kStoreLayout, kStoreVideoButton},
+    {kStoreItemLayout, kItemProgress},
+    {kStoreItemLayout, kItemBack},
+    {kStoreItemLayout, kItemShow},
+    {kStoreItemLayout, kItemFog},
+    {kStoreItemLayout, kItemVideo},
+    {kStoreItemLayout, kItemStar},
     // The widgets.
     {kSetLayout, kPanelCard},
     {kSetLayout, kSetMusicButton},

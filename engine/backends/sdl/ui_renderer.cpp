@@ -292,6 +292,17 @@ void UiRenderer::quad(const LayoutFrame& frame, const Rect& outer, const Rect& s
   vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
+GLuint UiRenderer::picture(const TexturePtr& texture) {
+  // An upload binds the picture on the active unit: unit 0 holds the glyphs that the batch so
+  // far still needs, so the upload goes to unit 1, after the batch that used unit 1 is drawn.
+  flush();
+  glActiveTexture(GL_TEXTURE1);
+  const GLuint id = resources_.texture(texture);
+  glActiveTexture(GL_TEXTURE0);
+  bound_texture_ = 0;
+  return id;
+}
+
 void UiRenderer::use_texture(GLuint texture) {
   if (texture == bound_texture_) return;
   flush();
@@ -394,7 +405,7 @@ void UiRenderer::draw_sprite(const SpriteData* sprite, const LayoutFrame& frame,
     case SpriteShape::none:
       break;
     case SpriteShape::texture: {
-      const GLuint id = resources_.texture(sprite->texture);
+      const GLuint id = picture(sprite->texture);
       if (!id) break;
       use_texture(id);
       const Vec4 uv = sprite->uv_rect;
@@ -450,7 +461,7 @@ void UiRenderer::draw_raw_image(const RawImage& raw, const LayoutFrame& frame, f
   if (r.size.x <= 0 || r.size.y <= 0) return;
   const Vec4 color = tinted(raw, alpha);
   if (color.a <= 0.001f) return;
-  const GLuint id = resources_.texture(raw.texture);
+  const GLuint id = picture(raw.texture);
   if (!id) return;
   use_texture(id);
   const Vec4 uv = raw.uv_rect;

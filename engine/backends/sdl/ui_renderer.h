@@ -74,6 +74,8 @@ class UiRenderer {
   // A quad covering `outer` (local units of `frame`) for a shape of `shape` inside it.
   void quad(const LayoutFrame& frame, const Rect& outer, const Rect& shape, const Vec4& params,
             const Vec4& top, const Vec4& bottom, const Vec4& outline, const Vec4& uv);
+  // The GL name of `texture`, uploaded first when it changed.
+  [[nodiscard]] GLuint picture(const TexturePtr& texture);
   void use_texture(GLuint texture);
   void flush();
 
