@@ -40,6 +40,8 @@ void StorePageHelper::init_self(Store_Type type) {
   if (auto* rect = parent->get_component<engine::RectTransform>()) {
     rect->size_delta.y = static_cast<float>(rows) * grid->cell_size.y;
   }
+  // Placed now: the store hides on the frame it is built, before the grid's own late update.
+  grid->lay_out();
 }
 
 }  // namespace pondrix
