@@ -1,6 +1,7 @@
 #include "rewards/tips_ui.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/rect_transform.h"
