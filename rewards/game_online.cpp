@@ -40,6 +40,7 @@ void GameOnline::Show(PanelGrant _action) {
   if (engine::GameObject* dialog = _RewardDelog.get()) dialog->set_active(false);
   if (starTime < 0) starTime = time().time;
   Gold = plan->_StarReward;
+  show_amount();
   const engine::Handle<GameOnline> self(*this);
   rebind(_BUttonIcon, [self] {
     if (self) self->on_icon();
@@ -73,6 +74,10 @@ void GameOnline::on_update() {
       engine::settings().set_int(kKey, n);
     }
   }
+  show_amount();
+}
+
+void GameOnline::show_amount() {
   const std::string shown = std::to_string(Gold);
   if (engine::Text* t = _rewardText.get()) t->text = shown;
   if (engine::Text* t = _TextDelog.get()) t->text = shown;

@@ -45,6 +45,7 @@ class GameOnline : public engine::Cloneable<GameOnline, OnlinePanel> {
   void on_get();
   void on_video();
   void pay(int amount);
+  void show_amount();
 
   PanelGrant action_;
   // A payment's coins are in the air: a second press would pay the same amount twice.

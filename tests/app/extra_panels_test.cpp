@@ -235,6 +235,7 @@ TEST_F(OnlineTest, AmountGrowsPerPeriodOnGameTimeFromWhatWasCarriedOver) {
     online->starTime = -1;
     ADController::show_online();
     EXPECT_TRUE(store.has_key("onlygold"));
+    EXPECT_EQ(shown(), std::to_string(c.saved < 0 ? 0 : c.saved)) << "at once";
     run_game_seconds(c.seconds);
     EXPECT_EQ(shown(), c.shown) << c.saved << " after " << c.seconds;
   }
