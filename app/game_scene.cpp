@@ -37,7 +37,9 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
 
   engine::GameObject& audio = scene.create_object("AudioController");
   audio.add_component<engine::AudioSource>();
-  audio.add_component<AudioController>().clip_list = make_game_clips();
+  auto& sound = audio.add_component<AudioController>();
+  sound.clip_list = make_game_one_shots();
+  sound.clip_maker = make_game_music_later();
 
   // The labels and header buttons the director keeps current, as the canvas lays them out.
   engine::GameObject* canvas = scene.find("Canvas");

@@ -26,6 +26,12 @@ void BM_MakeAllGameClips(benchmark::State& state) {
 BENCHMARK(BM_MakeAllGameClips)->Unit(benchmark::kMillisecond);
 
 // A source on the null output: the engine's own cost of a cue's sound, without a device.
+// What the game's start waits for: the one-shots; the music is made on a thread of its own.
+void BM_MakeGameOneShots(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(pondrix::make_game_one_shots());
+}
+BENCHMARK(BM_MakeGameOneShots)->Unit(benchmark::kMillisecond);
+
 void BM_PlayOneShot(benchmark::State& state) {
   engine::Scene scene;
   auto out = std::make_shared<engine::NullAudioOutput>();

@@ -1,6 +1,7 @@
 #include "framework/audio_clips.h"
 
 #include <cstddef>
+#include <stop_token>
 #include <string>
 
 #include "engine/audio/synth.h"
@@ -203,8 +204,8 @@ Buffer wall(int rate) {
 // The music: four bars at 80 beats a minute (Cmaj7, Am7, Fmaj7, G6) of detuned, filtered pads
 // over a soft bass, an electric-piano melody and a quiet arpeggio, with echo and a room. Notes
 // and effect tails that run past the end are folded back onto the start, so the loop has no
-// seam.
-Buffer bgm(int rate) {
+// seam. A stop request ends it between notes with an empty buffer.
+Buffer bgm(int rate, const std::stop_token& stop) {
   constexpr double beat = 60.0 / 80.0;
   constexpr double bar = 4 * beat;
   static_assert(4 * bar == bgm_loop_seconds);
@@ -235,6 +236,7 @@ Buffer bgm(int rate) {
   Buffer bed(rate, bgm_loop_seconds + 6.0);
   Buffer lead(rate, bgm_loop_seconds + 6.0);
   for (std::size_t c = 0; c < std::size(chords); ++c) {
+    if (stop.stop_requested()) return {};
     const double start = bar * static_cast<double>(c);
     for (std::size_t n = 0; n < 4; ++n) {
       Tone pad = tone(note_hz(chords[c].notes[n]), bar, Wave::saw, {0.8, 1.0, 0.7, 1.6}, 0.09);
@@ -261,6 +263,7 @@ Buffer bgm(int rate) {
   }
   std::uint64_t seed = 200;
   for (const Note& n : melody) {
+    if (stop.stop_requested()) return {};
     Tone key =
         tone(note_hz(n.pitch), n.length * beat * 0.9, Wave::sine, {0.005, 0.6, 0.25, 0.4}, 0.2);
     key.fm_ratio = 1.0;
@@ -273,6 +276,7 @@ Buffer bgm(int rate) {
     engine::synth::add(lead, n.beat * beat, key);
   }
   // A dotted-eighth echo on the melody and the arpeggio only: the pads are wide enough.
+  if (stop.stop_requested()) return {};
   engine::synth::apply(lead, Echo{beat * 0.75, 0.35, 0.3, 3500, true});
   engine::synth::mix(bed, lead, 0);
   engine::synth::apply(bed, Reverb{0.7, 0.7, 0.5, 0.3});
@@ -286,20 +290,54 @@ Buffer bgm(int rate) {
 
 }  // namespace
 
+namespace {
+
+// Makes the clip without a word to the log, so that it may run on another thread.
+engine::ClipPtr synthesize(std::string_view name, int sample_rate, const std::stop_token& stop) {
+  if (!engine::AudioClip::supported_rate(sample_rate)) return nullptr;
+  using Recipe = Buffer (*)(int);
+  constexpr std::pair<std::string_view, Recipe> recipes[] = {
+      {"click", click}, {"success", success}, {"failed", failed},
+      {"drop", drop},   {"down", down},       {"wall", wall},
+  };
+  if (name == music_clip_name) {
+    Buffer music = bgm(sample_rate, stop);
+    return music.frames() == 0 ? nullptr : engine::synth::to_clip(std::string(name), music);
+  }
+  for (const auto& [recipe_name, recipe] : recipes) {
+    if (recipe_name == name) return engine::synth::to_clip(std::string(name), recipe(sample_rate));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 engine::ClipPtr make_game_clip(std::string_view name, int sample_rate) {
   if (!engine::AudioClip::supported_rate(sample_rate)) {
     engine::log_error("audio: no game clips at " + std::to_string(sample_rate) + " Hz");
     return nullptr;
   }
-  using Recipe = Buffer (*)(int);
-  constexpr std::pair<std::string_view, Recipe> recipes[] = {
-      {"click", click}, {"success", success}, {"failed", failed}, {"drop", drop},
-      {"down", down},   {"wall", wall},       {"bgm", bgm},
-  };
-  for (const auto& [recipe_name, recipe] : recipes) {
-    if (recipe_name == name) return engine::synth::to_clip(std::string(name), recipe(sample_rate));
+  return synthesize(name, sample_rate, {});
+}
+
+std::vector<engine::ClipPtr> make_game_one_shots(int sample_rate) {
+  std::vector<engine::ClipPtr> clips;
+  for (const std::string_view name : game_clip_names) {
+    if (name == music_clip_name) continue;
+    if (engine::ClipPtr clip = make_game_clip(name, sample_rate)) clips.push_back(std::move(clip));
   }
-  return nullptr;
+  return clips;
+}
+
+std::unique_ptr<engine::ClipMaker> make_game_music_later(int sample_rate) {
+  if (!engine::AudioClip::supported_rate(sample_rate)) {
+    engine::log_error("audio: no game music at " + std::to_string(sample_rate) + " Hz");
+    return nullptr;
+  }
+  return std::make_unique<engine::ClipMaker>(std::vector<engine::ClipMaker::Recipe>{
+      [sample_rate](std::stop_token stop) {
+        return synthesize(music_clip_name, sample_rate, stop);
+      }});
 }
 
 std::vector<engine::ClipPtr> make_game_clips(int sample_rate) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_maker.h"
 
 namespace pondrix {
 
@@ -12,6 +14,8 @@ namespace pondrix {
 // loop; the others are one-shots.
 inline constexpr std::array<std::string_view, 7> game_clip_names{
     "click", "success", "failed", "drop", "down", "wall", "bgm"};
+
+inline constexpr std::string_view music_clip_name = "bgm";
 
 // Loop length of the music, in seconds: four bars at 80 beats a minute.
 inline constexpr double bgm_loop_seconds = 12.0;
@@ -23,5 +27,11 @@ inline constexpr double bgm_loop_seconds = 12.0;
 
 // Every game clip, in the order of game_clip_names.
 [[nodiscard]] std::vector<engine::ClipPtr> make_game_clips(int sample_rate = 44100);
+
+// What the game starts with: the one-shots at once (a tap in the first frame has its click), and
+// the music, most of the synthesis, made on a thread of its own for the audio controller to take
+// in when it is ready (well within a second). nullptr, logged, for an unsupported rate.
+[[nodiscard]] std::vector<engine::ClipPtr> make_game_one_shots(int sample_rate = 44100);
+[[nodiscard]] std::unique_ptr<engine::ClipMaker> make_game_music_later(int sample_rate = 44100);
 
 }  // namespace pondrix

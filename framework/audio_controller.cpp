@@ -13,11 +13,7 @@ void AudioController::on_create() {
       engine::log_warning("AudioController: an empty entry in clip_list is skipped");
       continue;
     }
-    // The first clip of a name wins, so the list reads top-down like the scene shows it.
-    if (!clips.emplace(clip->name(), clip).second) {
-      engine::log_warning("AudioController: a second clip named \"" + clip->name() +
-                          "\" is ignored");
-    }
+    add_clip(clip);
   }
   player = game_object().get_component<engine::AudioSource>();
   if (!player) {
@@ -59,6 +55,21 @@ void AudioController::on_disable() {
       [](Audio_Event cue, const EventHandler& h) { EventController::RemoveListener(cue, h); });
 }
 
+void AudioController::add_clip(const engine::ClipPtr& clip) {
+  // The first clip of a name wins, so the list reads top-down like the scene shows it.
+  if (!clips.emplace(clip->name(), clip).second) {
+    engine::log_warning("AudioController: a second clip named \"" + clip->name() +
+                        "\" is ignored");
+  }
+}
+
+void AudioController::on_update() {
+  if (!clip_maker) return;
+  for (const engine::ClipPtr& clip : clip_maker->take_ready()) add_clip(clip);
+  if (clip_maker->finished()) clip_maker.reset();
+  if (music_waiting_ && clips.contains("bgm")) play_music();
+}
+
 void AudioController::play_sound(std::string clip_name) {
   if (!sound_on() || !player) return;
   const auto found = clips.find(clip_name);
@@ -67,13 +78,17 @@ void AudioController::play_sound(std::string clip_name) {
 }
 
 void AudioController::play_music() {
+  music_waiting_ = false;
   if (!player) return;
   if (!sound_on()) {
     player->stop();
     return;
   }
   const auto found = clips.find("bgm");
-  if (found == clips.end()) return;
+  if (found == clips.end()) {
+    music_waiting_ = clip_maker != nullptr;
+    return;
+  }
   player->clip = found->second;
   player->loop = true;
   player->play();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_maker.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -21,6 +23,9 @@ class AudioController : public engine::Component {
   std::vector<engine::ClipPtr> clip_list;
   // By name, built from clip_list at creation.
   std::unordered_map<std::string, engine::ClipPtr> clips;
+  // Clips still being made (the music, at start): each is taken in the frame it is ready, and
+  // music asked for before then starts at that moment.
+  std::shared_ptr<engine::ClipMaker> clip_maker;
   // The audio source on the same object, found at creation.
   engine::Handle<engine::AudioSource> player;
 
@@ -36,9 +41,11 @@ class AudioController : public engine::Component {
   void on_create() override;
   void on_enable() override;
   void on_disable() override;
+  void on_update() override;
 
  private:
   [[nodiscard]] static bool sound_on();
+  void add_clip(const engine::ClipPtr& clip);
   template <typename Fn>
   void for_each_handler(Fn fn);
 
@@ -51,6 +58,8 @@ class AudioController : public engine::Component {
   EventHandler drop_action;
   EventHandler wall_action;
   EventHandler down_action;
+  // Music was asked for while its clip was still being made.
+  bool music_waiting_ = false;
 };
 
 }  // namespace pondrix

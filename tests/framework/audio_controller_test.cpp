@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_service.h"
@@ -201,6 +204,81 @@ TEST_F(AudioControllerTest, TheClipMapIsBuiltInListOrderSkippingEmptyEntriesFirs
   c.init({{"down", silent_clip("down", 0.1)}});
   EXPECT_TRUE(played_by(Audio_Event::Click).empty());
   EXPECT_EQ(played_by(Audio_Event::Down), (Names{"down"}));
+}
+
+// Music asked for while it is still being made starts the frame it arrives, unless the player
+// turned the sound off meanwhile; a one-shot needs no wait.
+TEST_F(AudioControllerTest, MusicStillBeingMadeStartsWhenItArrivesUnlessSoundWentOff) {
+  for (const bool sound_off_meanwhile : {false, true}) {
+    SCOPED_TRACE(sound_off_meanwhile ? "sound off meanwhile" : "sound on");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine::GameObject& object = scene->create_object("Audio");
+    object.set_active(false);  // so that creation sees the clip list on the second round
+    source = &object.add_component<engine::AudioSource>();
+    AudioController& c = object.add_component<AudioController>();
+    c.clip_list = clips_named({"click"});
+    c.clip_maker = std::make_shared<engine::ClipMaker>(std::vector<engine::ClipMaker::Recipe>{
+        [released](std::stop_token) {
+          released.wait();
+          return silent_clip("bgm", 8.0);
+        }});
+    object.set_active(true);
+    scene->load();
+    controller = &c;
+
+    EXPECT_TRUE(played_by(Audio_Event::BGM).empty());
+    EXPECT_EQ(played_by(Audio_Event::Click), (Names{"click"}));
+    if (sound_off_meanwhile) record().change_sound_state();
+    out->clear_events();
+    release.set_value();
+    // The maker's thread hands the clip over at some frame: wait for it, within reason.
+    for (int i = 0; i < 2000 && c.clip_maker; ++i) {
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(c.clip_maker, nullptr) << "the maker is let go once its clips are in";
+    EXPECT_TRUE(c.clips.contains("bgm"));
+    EXPECT_EQ(out->played(), sound_off_meanwhile ? Names{} : Names{"bgm"});
+    EXPECT_EQ(source->is_playing(), !sound_off_meanwhile);
+    scene->destroy(object);
+    frames(1);
+    if (sound_off_meanwhile) record().change_sound_state();
+  }
+}
+
+// Letting the maker go stops the recipe it is running and waits for it: a short run never
+// leaves a thread behind or pays for the whole music.
+TEST(ClipMakerTest, RecipesRunInOrderAndDestroyingStopsTheRunningOne) {
+  {
+    engine::ClipMaker maker({[](std::stop_token) { return silent_clip("a", 0.1); }, nullptr,
+                             [](std::stop_token) { return engine::ClipPtr(); },
+                             [](std::stop_token) { return silent_clip("b", 0.1); }});
+    std::vector<std::string> names;
+    while (!maker.finished()) {
+      for (const engine::ClipPtr& clip : maker.take_ready()) names.push_back(clip->name());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+  }
+  std::promise<void> started;
+  bool saw_stop = false;
+  bool second_ran = false;
+  {
+    engine::ClipMaker maker({[&](const std::stop_token& stop) {
+                               started.set_value();
+                               while (!stop.stop_requested()) std::this_thread::yield();
+                               saw_stop = true;
+                               return engine::ClipPtr();
+                             },
+                             [&](std::stop_token) {
+                               second_ran = true;
+                               return engine::ClipPtr();
+                             }});
+    started.get_future().wait();
+  }
+  EXPECT_TRUE(saw_stop);
+  EXPECT_FALSE(second_ran);
 }
 
 TEST_F(AudioControllerTest, WithoutASourceOrAHubEveryCueIsSilentAndNothingBreaks) {

@@ -1,0 +1,34 @@
+#include "engine/audio/clip_maker.h"
+
+#include <utility>
+
+namespace engine {
+
+ClipMaker::ClipMaker(std::vector<Recipe> recipes)
+    : worker_([this, recipes = std::move(recipes)](const std::stop_token& stop) {
+        run(stop, recipes);
+      }) {}
+
+void ClipMaker::run(const std::stop_token& stop, const std::vector<Recipe>& recipes) {
+  for (const Recipe& recipe : recipes) {
+    if (stop.stop_requested()) break;
+    ClipPtr clip = recipe ? recipe(stop) : nullptr;
+    if (!clip) continue;
+    const std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(clip));
+  }
+  const std::lock_guard lock(mutex_);
+  all_made_ = true;
+}
+
+std::vector<ClipPtr> ClipMaker::take_ready() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(ready_, {});
+}
+
+bool ClipMaker::finished() const {
+  const std::lock_guard lock(mutex_);
+  return all_made_ && ready_.empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+// Makes clips on a thread of its own, one recipe after another, so that a long synthesis (a
+// music loop takes most of a second) never holds up the first frame. The owner takes the clips
+// in as they are ready. Destroying the maker asks the running recipe to stop and waits for it,
+// so a short run does not pay for music it never plays.
+//
+// Recipes run off the main thread: they must touch nothing shared (no log, no scene) and should
+// check the token now and then; a recipe that stops early or fails returns nullptr.
+class ClipMaker {
+ public:
+  using Recipe = std::function<ClipPtr(std::stop_token)>;
+
+  explicit ClipMaker(std::vector<Recipe> recipes);
+  ~ClipMaker() = default;  // the worker, declared last, is stopped and joined first
+  ClipMaker(const ClipMaker&) = delete;
+  ClipMaker& operator=(const ClipMaker&) = delete;
+
+  // The clips finished since the last call, in recipe order.
+  [[nodiscard]] std::vector<ClipPtr> take_ready();
+  // True once every recipe has run and its clip has been taken.
+  [[nodiscard]] bool finished() const;
+
+ private:
+  void run(const std::stop_token& stop, const std::vector<Recipe>& recipes);
+
+  mutable std::mutex mutex_;
+  std::vector<ClipPtr> ready_;
+  bool all_made_ = false;
+  std::jthread worker_;
+};
+
+}  // namespace engine
