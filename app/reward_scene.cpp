@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/daily_panels_scene.h"
 #include "app/extra_panels_scene.h"
 #include "app/options.h"
 #include "engine/core/game_object.h"
@@ -71,6 +72,7 @@ void add_reward_backbone(engine::Scene& scene, const Options& options) {
   // The panels go on the canvas before the coin burst's target, so coins fly over them.
   if (engine::GameObject* canvas = scene.find("Canvas")) {
     add_extra_reward_panels(scene, *canvas, *plan, options.dev_open.value_or(""));
+    add_daily_reward_panels(scene, *canvas, *plan);
   }
   add_coin_burst(scene, *plan);
 

@@ -23,14 +23,18 @@ run() {  # run NAME [flags...] < script: leaves the output in $out and the exit 
 # board under the curtain.
 run plain --level 3 --dev-open success <<'S'
 until Layers/Success active 3
+until //_ButtonLuck active 3
+tap //_ButtonLuck
+until //_ButtonClose active 8
+tap //_ButtonClose
 wait 0.6
 tap Layers/Success/Default
-expect Cash/Amount text "50"
+expect Cash/Amount text "100"
 wait 0.5
 expect Layers/Success inactive
 expect Layers/Loading active
 S
-check "Default pays 50 and leaves" '[ $rc -eq 0 ]'
+check "the day's free spin (50), then Default pays 50 and leaves" '[ $rc -eq 0 ]'
 
 # What a player cannot press, a script cannot: a tap during the entry, and a second tap once
 # the reward is claimed, fail on their line.
@@ -39,25 +43,33 @@ until Layers/Success active 3
 tap Layers/Success/Default
 S
 check "no claim during the entry" \
-  '[ $rc -eq 1 ] && grep -q "line 2: tap: .Layers/Success/Default. is disabled" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -Eq "line 2: tap: .Layers/Success/Default. is (disabled|covered)" <<<"$out"'
 run twice --level 3 --dev-open success <<'S'
 until Layers/Success active 3
+until //_ButtonLuck active 3
+tap //_ButtonLuck
+until //_ButtonClose active 8
+tap //_ButtonClose
 wait 0.6
 tap Layers/Success/Default
 tap Layers/Success/Default
 S
 check "no second claim during the exit" \
-  '[ $rc -eq 1 ] && grep -q "line 4: tap: .Layers/Success/Default. is disabled" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -q "line 8: tap: .Layers/Success/Default. is disabled" <<<"$out"'
 
 double='until Layers/Success active 3
+until //_ButtonLuck active 3
+tap //_ButtonLuck
+until //_ButtonClose active 8
+tap //_ButtonClose
 wait 0.6
 tap Layers/Success/Double
 wait 2.5
 '
 run double_ok --level 3 --dev-open success --ads succeed <<<"$double"$'expect Layers/Success inactive\ndump Cash/Amount\n'
 check "Double with a completed video pays 50 times a zone's multiplier and leaves" \
-  '[ $rc -eq 0 ] && grep -Eq "^Amount .*\"(100|150|250)\"$" <<<"$out"'
-run double_fail --level 3 --dev-open success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Layers/Success/Default interactable\nexpect Cash/Amount text "0"\ntap Layers/Success/Default\nexpect Cash/Amount text "50"\n'
+  '[ $rc -eq 0 ] && grep -Eq "^Amount .*\"(150|200|300)\"$" <<<"$out"'
+run double_fail --level 3 --dev-open success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Layers/Success/Default interactable\nexpect Cash/Amount text "50"\ntap Layers/Success/Default\nexpect Cash/Amount text "100"\n'
 check "Double with a failed video pays nothing and lets the player choose again" '[ $rc -eq 0 ]'
 
 # Stamina: the first-time free offer on a new save ends the first-time mode for good.
