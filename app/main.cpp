@@ -45,8 +45,9 @@ void log_to_stdout() {
 // touches it unless --data-dir names one.
 std::unique_ptr<engine::SettingsStore> open_store(const Options& options) {
   if ((options.level || options.dev_open) && !options.data_dir) {
-    engine::log(options.level ? "playing level " + std::to_string(*options.level) + " on a scratch save"
-                              : std::string("a developer's panel on a scratch save"));
+    engine::log(options.level
+                    ? "playing level " + std::to_string(*options.level) + " on a scratch save"
+                    : std::string("a developer's panel on a scratch save"));
     return std::make_unique<engine::MemorySettingsStore>();
   }
   return engine::platform::open_settings_store(
@@ -170,5 +171,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   log_to_stdout();
+  if (parsed.options.assets) pondrix::ResourcesController::set_asset_dir(*parsed.options.assets);
   return run(parsed.options);
 }

@@ -48,6 +48,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       r.options.data_dir = v;
+    } else if (a == "--assets") {
+      if (!value(v)) return r;
+      if (v.empty()) {
+        r.error = "--assets needs a folder";
+        return r;
+      }
+      r.options.assets = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return r;
       if (v.empty()) {
@@ -141,6 +148,8 @@ std::string usage() {
          "  --headless        run without window or sound (the null backend)\n"
          "  --frames N        stop after N frames\n"
          "  --data-dir DIR    keep the player's save in DIR\n"
+         "  --assets DIR      read the game's assets from DIR (default: share/pondrix/assets\n"
+         "                    beside the game's bin/ folder)\n"
          "  --level N         play level asset N (on a scratch save unless --data-dir)\n"
          "  --moves LIST      with --headless --level N: replay up,down,left,right moves\n"
          "  --screenshot FILE write a PNG of the last frame (with --frames N)\n"

@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   std::optional<std::int64_t> frames;
   std::optional<std::string> data_dir;
+  std::optional<std::string> assets;              // asset folder over the one beside the game
   std::optional<std::string> screenshot;          // PNG of the last frame, written at exit
   std::optional<int> level;                       // play this level asset on a scratch store
   std::optional<std::vector<std::string>> moves;  // replay: up, down, left, right

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/step_table.h"
+#include "map/asset_file.h"
 #include "map/board_grid.h"
 #include "map/level_generator.h"
 #include "map/level_solver.h"
@@ -17,8 +18,7 @@ namespace {
 
 using namespace pondrix;
 
-const std::filesystem::path kLevels =
-    std::filesystem::path(PONDRIX_ASSET_DIR) / "Pondrix" / "Cfg" / "Level";
+const std::filesystem::path kLevels = pondrix::default_asset_dir() / "Pondrix" / "Cfg" / "Level";
 
 std::vector<std::string> shipped_texts() {
   std::vector<std::string> texts;

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "map/asset_file.h"
 #include "play/game_data.h"
 #include "play/interface_paths.h"
 
 namespace {
 
-const std::filesystem::path kAssets = PONDRIX_ASSET_DIR;
+const std::filesystem::path kAssets = pondrix::default_asset_dir();
 
 void BM_LoadInterfaceFiles(benchmark::State& state) {
   for (auto _ : state) {

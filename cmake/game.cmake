@@ -9,4 +9,9 @@ add_library(pondrix_game STATIC ${game_sources})
 add_library(pondrix::game ALIAS pondrix_game)
 pondrix_precompiled(pondrix_game)
 target_link_libraries(pondrix_game PUBLIC pondrix::engine)
-target_compile_definitions(pondrix_game PUBLIC PONDRIX_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+# The game and the tools look for share/pondrix/assets beside or above their own folder: an
+# install puts the assets there, and the build tree links the source tree's, so a built game
+# runs where it was built and wherever it is installed or moved.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share/pondrix)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${PROJECT_BINARY_DIR}/share/pondrix/assets SYMBOLIC)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION share/pondrix/assets)

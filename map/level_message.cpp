@@ -1,7 +1,9 @@
 #include "map/level_message.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace pondrix {
@@ -38,6 +40,23 @@ Json color_json(const glm::vec4& c) {
   return Json{{"r", number(c.r)}, {"g", number(c.g)}, {"b", number(c.b)}, {"a", number(c.a)}};
 }
 
+// A float field by the keep-absent rule. A number beyond a float's range is refused like a
+// value of the wrong type: stored, 1e308 would turn into infinity and break every sum it meets.
+bool read_float(const Json& in, const char* key, const std::string& what, float& field,
+                std::string* error) {
+  double value = field;
+  if (!read_field(in, key, value)) {
+    note(error, "\"" + what + "\" is not a number");
+    return false;
+  }
+  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) {
+    note(error, "\"" + what + "\" is too large for a float");
+    return false;
+  }
+  field = static_cast<float>(value);
+  return true;
+}
+
 // Reads named float components of a nested object with the same keep-absent rule.
 template <std::size_t N>
 bool read_components(const Json& in, const char* key, const char* const (&names)[N],
@@ -50,10 +69,7 @@ bool read_components(const Json& in, const char* key, const char* const (&names)
   }
   bool ok = true;
   for (std::size_t i = 0; i < N; ++i) {
-    if (!read_field(*it, names[i], *targets[i])) {
-      note(error, std::string("\"") + key + "." + names[i] + "\" is not a number");
-      ok = false;
-    }
+    ok = read_float(*it, names[i], std::string(key) + "." + names[i], *targets[i], error) && ok;
   }
   return ok;
 }
@@ -93,10 +109,13 @@ void to_json(Json& out, const level_item_message& item) {
 
 void to_json(Json& out, const LevelMessage& level) {
   out = Json::object();
-  out["camera_size"] = number(level.camera_size);
+  // A zero field of view and a zero root scale are a record's "not set" (the camera keeps its
+  // own, the board scale 1); they are left out, so that a zero in a file is always a mistake.
+  if (level.camera_size != 0) out["camera_size"] = number(level.camera_size);
   out["player_color"] = color_json(level.player_color);
   Json root;
   to_json(root, level.root);
+  if (level.root.scale == glm::vec3(0.0f)) root.erase("scale");
   out["root"] = std::move(root);
   Json list = Json::array();
   for (const auto& item : level.message) {
@@ -138,10 +157,7 @@ bool read_json(const Json& in, LevelMessage& level, std::string* error) {
     return false;
   }
   bool ok = true;
-  if (!read_field(in, "camera_size", level.camera_size)) {
-    note(error, "\"camera_size\" is not a number");
-    ok = false;
-  }
+  ok = read_float(in, "camera_size", "camera_size", level.camera_size, error) && ok;
   ok = read_components(in, "player_color", {"r", "g", "b", "a"},
                        {&level.player_color.r, &level.player_color.g, &level.player_color.b,
                         &level.player_color.a},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <system_error>
 
@@ -34,7 +35,96 @@ std::string untiled_problem(const std::vector<UntiledGround>& cells) {
          describe_untiled(cells.front());
 }
 
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Why a placement cannot be built: `zero_scale_unset` lets a scale of all zeros stand for "not
+// set", as it does for the board's root. A zero rotation is always "not set".
+std::string placement_problem(const level_item_message& item, bool zero_scale_unset) {
+  if (!finite(item.position)) return "its position is not finite";
+  if (!finite(item.rotation)) return "its rotation is not finite";
+  if (!finite(item.scale)) return "its scale is not finite";
+  const bool scale_unset = zero_scale_unset && item.scale == glm::vec3(0.0f);
+  if (!scale_unset && (item.scale.x <= 0 || item.scale.y <= 0 || item.scale.z <= 0)) {
+    return "its scale has a component of 0 or less";
+  }
+  const glm::quat& q = item.rotation;
+  const float length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  if (length > 1e-6f) {
+    // Every item stands on the floor: only turns about the vertical keep it there.
+    const glm::vec3 up = (q / length) * glm::vec3(0.0f, 1.0f, 0.0f);
+    if (std::abs(up.y - 1.0f) > 1e-3f) return "it is tilted off the vertical";
+  }
+  return {};
+}
+
+// A value stated in the text where the writer would have left the key out.
+std::string stated_unset_problem(const engine::json::Json& json) {
+  if (const auto camera = json.find("camera_size");
+      camera != json.end() && camera->is_number() && camera->get<double>() == 0) {
+    return "camera_size 0 is no field of view (leave the key out to keep the camera's)";
+  }
+  if (const auto root = json.find("root"); root != json.end() && root->is_object()) {
+    if (const auto scale = root->find("scale"); scale != root->end() && scale->is_object()) {
+      for (const char* axis : {"x", "y", "z"}) {
+        const auto c = scale->find(axis);
+        if (c != scale->end() && c->is_number() && c->get<double>() == 0) {
+          return "root: its scale has a component of 0 (leave the key out for scale 1)";
+        }
+      }
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string level_build_problem(const LevelMessage& level) {
+  if (!std::isfinite(level.camera_size) || level.camera_size < 0 || level.camera_size >= 180) {
+    return "camera_size " + std::to_string(level.camera_size) +
+           " is no field of view (degrees, above 0 and below 180)";
+  }
+  const glm::vec4& c = level.player_color;
+  for (const float component : {c.r, c.g, c.b, c.a}) {
+    if (!(component >= 0 && component <= 1)) {
+      return "player_color has a component outside 0..1";
+    }
+  }
+  if (std::string why = placement_problem(level.root, true); !why.empty()) return "root: " + why;
+  for (std::size_t i = 0; i < level.message.size(); ++i) {
+    const level_item_message& item = level.message[i];
+    if (!is_known_template_name(item.item_name)) {
+      return "item " + std::to_string(i) + " names no template: \"" + item.item_name + "\"";
+    }
+    const std::string which = "item " + std::to_string(i) + " (\"" + item.item_name + "\")";
+    if (std::string why = placement_problem(item, false); !why.empty()) return which + ": " + why;
+  }
+  std::string reason;
+  if (!BoardGrid::build(level, &reason)) return reason;
+  return {};
+}
+
+std::optional<LevelMessage> read_buildable_level(std::string_view text, std::string* problem) {
+  std::string reason;
+  const std::optional<engine::json::Json> json = engine::json::parse(text, &reason);
+  LevelMessage level;
+  if (!json || !read_json(*json, level, &reason)) {
+    if (problem) *problem = "not a level record: " + reason;
+    return std::nullopt;
+  }
+  reason = stated_unset_problem(*json);
+  if (reason.empty()) reason = level_build_problem(level);
+  if (!reason.empty()) {
+    if (problem) *problem = std::move(reason);
+    return std::nullopt;
+  }
+  return level;
+}
 
 std::vector<UntiledGround> untiled_ground(const BoardGrid& board) {
   std::vector<UntiledGround> found;
@@ -54,12 +144,7 @@ std::string describe_untiled(const UntiledGround& cell) {
 }
 
 LevelReport check_level(const LevelMessage& level, int budget, const SolveOptions& options) {
-  for (std::size_t i = 0; i < level.message.size(); ++i) {
-    if (!is_known_template_name(level.message[i].item_name)) {
-      return failed("item " + std::to_string(i) + " names no template: \"" +
-                    level.message[i].item_name + "\"");
-    }
-  }
+  if (std::string problem = level_build_problem(level); !problem.empty()) return failed(problem);
   std::string reason;
   const auto board = BoardGrid::build(level, &reason);
   if (!board) return failed(reason);
@@ -103,8 +188,8 @@ LevelReport check_level(const LevelMessage& level, int budget, const SolveOption
 
 LevelReport check_level_text(std::string_view text, int budget, const SolveOptions& options) {
   std::string reason;
-  const auto level = parse_level_message(text, &reason);
-  if (!level) return failed("not a level record: " + reason);
+  const auto level = read_buildable_level(text, &reason);
+  if (!level) return failed(reason);
   return check_level(*level, budget, options);
 }
 
@@ -179,6 +264,7 @@ std::vector<LevelReport> check_level_directory(const std::filesystem::path& fold
   for (const auto& name : strays) {
     LevelReport stray = failed("not named LevelN.json, so the game never loads it");
     stray.name = name;
+    stray.file = (folder / name).string();
     reports.push_back(std::move(stray));
   }
   return reports;

@@ -1,12 +1,13 @@
 #pragma once
 
-// Checks of level assets shared by the level toolkit and the tests: a level is valid when it
-// parses, every item names a known template, it has a slideway tile, every tile can be painted,
-// the fewest moves fit its budget and every auto-tiled ground cell that sees a slideway tile
-// gets a mesh from the tiling table (one that gets none leaves a hole in the walls).
+// Checks of level assets shared by the game, the level toolkit and the tests. The game refuses a
+// level it cannot build sanely (level_build_problem); the toolkit also wants every tile
+// paintable, the fewest moves within the budget and every auto-tiled ground cell that sees a
+// slideway tile dressed by the tiling table (one that gets none leaves a hole in the walls).
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,20 @@ struct UntiledGround {
 
 // "(x, z) key K" for each cell, or "(x, z) turned off the cell grid".
 [[nodiscard]] std::string describe_untiled(const UntiledGround& cell);
+
+// Why the game cannot build `level` as it stands, or empty when it can: a number that is not
+// finite; a field of view outside 0..180 degrees; a colour component outside 0..1; a scale with
+// a component of 0 or less; an item tipped off the vertical; an item naming no template; an item
+// off the cell grid or sharing a cell; no slideway tile to start on. A zero field of view, a
+// zero root scale and a zero rotation are a record's "not set" and pass: the camera keeps its
+// own, the board scale 1, the item no turn.
+[[nodiscard]] std::string level_build_problem(const LevelMessage& level);
+
+// A level asset's text as the game reads it: the record when it parses and passes
+// level_build_problem, otherwise nothing and the reason in `problem`. The writer leaves "not
+// set" values out, so a zero field of view or root scale stated in the text is refused too.
+[[nodiscard]] std::optional<LevelMessage> read_buildable_level(std::string_view text,
+                                                               std::string* problem);
 
 struct LevelReport {
   std::string name;  // asset name (Level17) or the file name

@@ -13,10 +13,7 @@
 #include "framework/skin_source.h"
 #include "framework/zorvane.h"
 #include "map/asset_file.h"
-
-#ifndef PONDRIX_ASSET_DIR
-#define PONDRIX_ASSET_DIR "assets"
-#endif
+#include "map/level_validation.h"
 
 namespace pondrix {
 namespace {
@@ -24,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string& asset_dir_storage() {
-  static std::string dir = PONDRIX_ASSET_DIR;
+  static std::string dir = default_asset_dir().string();
   return dir;
 }
 
@@ -102,16 +99,20 @@ void ResourcesController::load_levels() {
     return;
   }
   std::sort(files.begin(), files.end());
+  refused_levels_ = 0;
   for (const fs::path& file : files) {
     std::string text;
     std::string error;
-    if (!read_text_file(file, text, &error)) {
-      engine::log_error("asset registry: level " + error + "; skipped");
-      continue;
+    std::optional<LevelMessage> level;
+    if (read_text_file(file, text, &error)) {
+      // The same check as the level toolkit's: what it calls invalid, the game never builds.
+      level = read_buildable_level(text, &error);
+      if (!level) error = file.string() + ": " + error;
     }
-    std::optional<LevelMessage> level = parse_level_message(text, &error);
     if (!level) {
-      engine::log_error("asset registry: level " + file.string() + " is skipped: " + error);
+      engine::log_error("asset registry: " + error +
+                        "; the level is skipped and the lowest valid level stands in for it");
+      if (level_number(file.stem().string())) ++refused_levels_;
       continue;
     }
     add_unique(map_list, file.stem().string(), std::move(*level), "level");
@@ -151,11 +152,12 @@ void ResourcesController::load_skins() {
 
 const LevelMessage* ResourcesController::get_map_message(int index) const {
   if (index == kCurrent) {
-    const int count = level_count();
-    if (count == 0) {
+    if (level_count() == 0) {
       engine::log_error("asset registry: no level is loaded");
       return nullptr;
     }
+    // A refused level keeps its place in the order, so the levels after it stay where they are.
+    const int count = level_count() + refused_levels_;
     const int wrapped = ((player_level() % count) + count) % count;
     const std::string name = "Level" + std::to_string(wrapped);
     if (const auto it = map_list.find(name); it != map_list.end()) return &it->second;

@@ -33,7 +33,8 @@ class ResourcesController : public engine::Component {
 
   [[nodiscard]] static ResourcesController* Instance() { return instance; }
 
-  // The folder that holds "Pondrix/": the build's asset folder unless a test or tool set another.
+  // The folder that holds "Pondrix/": the one that belongs to the executable (default_asset_dir)
+  // unless --assets, a test or a tool set another.
   [[nodiscard]] static const std::string& asset_dir();
   static void set_asset_dir(std::string dir);
 
@@ -65,9 +66,9 @@ class ResourcesController : public engine::Component {
   std::map<std::string, LevelMessage, std::less<>> map_list;
   const std::string m_path = "Pondrix/";
 
-  // The record "Level<index>"; kCurrent: the player's level modulo the number of levels. Null
-  // (logged) when there is no such record; for kCurrent a missing record falls back to the
-  // lowest-numbered one, so the player always gets a board.
+  // The record "Level<index>"; kCurrent: the player's level modulo the number of level files.
+  // Null (logged) when there is no such record; for kCurrent a missing or refused record falls
+  // back to the lowest-numbered valid one, so the player always gets a board.
   [[nodiscard]] const LevelMessage* get_map_message(int index) const;
   // A copy of the template named `name` from the pool (or made directly when there is no pool);
   // null (logged) for a name without a template.
@@ -107,6 +108,9 @@ class ResourcesController : public engine::Component {
  private:
   void load_levels();
   void load_skins();
+
+  // Level files that were read but refused (unreadable, or a level the game cannot build).
+  int refused_levels_ = 0;
 
   static inline ResourcesController* instance = nullptr;
 };

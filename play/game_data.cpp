@@ -6,10 +6,7 @@
 
 #include "engine/core/log.h"
 #include "framework/language_helper_with_text.h"
-
-#ifndef PONDRIX_ASSET_DIR
-#define PONDRIX_ASSET_DIR "assets"
-#endif
+#include "map/resources_controller.h"
 
 namespace pondrix {
 namespace {
@@ -54,9 +51,9 @@ const engine::UiLibrary& game_ui() {
   std::unique_ptr<engine::UiLibrary>& ui = installed_ui();
   if (!ui) {
     std::string error;
-    std::optional<engine::UiLibrary> shipped =
-        engine::UiLibrary::load(std::filesystem::path(PONDRIX_ASSET_DIR) / "Pondrix" / "UI",
-                                game_layout_controls(), &error);
+    std::optional<engine::UiLibrary> shipped = engine::UiLibrary::load(
+        std::filesystem::path(ResourcesController::asset_dir()) / "Pondrix" / "UI",
+        game_layout_controls(), &error);
     if (!shipped) {
       engine::log_error(error);
       std::abort();

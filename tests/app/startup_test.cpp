@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/design_values.h"
+#include "map/asset_file.h"
 #include "play/game_data.h"
 #include "tests/support/scratch_dir.h"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class AssetCopy : public testing_support::ScratchDir {
  public:
   AssetCopy() : ScratchDir("pondrix-start") {
-    const fs::path shipped = PONDRIX_ASSET_DIR;
+    const fs::path shipped = pondrix::default_asset_dir();
     fs::create_directories(dir() / "Pondrix");
     fs::copy(shipped / "design", dir() / "design", fs::copy_options::recursive);
     fs::copy(shipped / "Pondrix" / "UI", dir() / "Pondrix" / "UI", fs::copy_options::recursive);

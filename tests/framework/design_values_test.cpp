@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "map/asset_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace pondrix {
@@ -12,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShipped = design_dir(PONDRIX_ASSET_DIR);
+const fs::path kShipped = design_dir(pondrix::default_asset_dir());
 
 // A copy of the shipped designer folder that a case may change.
 class DesignFolder : public testing_support::ScratchDir {

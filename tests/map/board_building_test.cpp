@@ -70,15 +70,13 @@ TEST_F(BoardBuild, PlacesOneCopyPerItemUnderTheBoardAtFloorHeightWithTheFirstTil
   std::stable_partition(level.message.begin(), level.message.end(),
                         [](const level_item_message& i) { return i.item_name == "GroundTrigger"; });
   level.message[0].position.y = 2.5f;  // heights in the record are ignored
-  level.message.emplace_back("MapItemNowhere", glm::vec3(9, 0, 9), glm::quat(1, 0, 0, 0),
-                             glm::vec3(1));
   assets.write_level(0, level);
   compose();
   frames(1);
 
+  // (A record naming an unknown template never reaches the builder: the registry refuses it.)
   engine::GameObject& b = board();
-  EXPECT_EQ(b.child_count(), level.message.size() - 1) << "the unknown template is skipped";
-  EXPECT_TRUE(log.contains("no template named 'MapItemNowhere'"));
+  EXPECT_EQ(b.child_count(), level.message.size());
   int tiles = 0;
   for (std::size_t i = 0; i < b.child_count(); ++i) {
     const engine::GameObject& item = *b.child(i);
@@ -174,7 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"rays in the cell's own frame", kRing, 0, 4, 90, "21200000", "100", 0},
         RayCase{"a ground cell three squares west", {"#..#o"}, 3, 0, 0, "00100020", "", 0},
         RayCase{"a plain ground cell reads as nothing", {"D#o"}, 1, 0, 0, "00100000", "", 0},
-        RayCase{"nothing anywhere", {"#"}, 0, 0, 30, "00000000", "", 0}),
+        // The one tile lies beyond every ray's reach (a level needs a tile to start on).
+        RayCase{"nothing within reach",
+                {"#" + std::string(101, '.') + "o"},
+                0,
+                0,
+                30,
+                "00000000",
+                "",
+                0}),
     [](const auto& info) {
       std::string name = info.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/platform/json.h"
 #include "framework/skin_source.h"
 #include "map/asset_file.h"
 #include "map/level_message_creater.h"
+#include "map/level_validation.h"
 #include "map/map_controller.h"
 #include "tests/map/board_fixture.h"
 #include "tests/map/board_picture.h"
@@ -60,10 +63,112 @@ TEST_F(Registry, BadLevelFilesAreLoggedAndSkippedAndTheCurrentLevelFallsBack) {
   assets.write(assets.levels() / "notes.txt", "not a level");
   compose(/*player_level=*/1);
   EXPECT_EQ(resources->level_count(), 1);
-  EXPECT_TRUE(log.contains("Level1.json is skipped"));
-  EXPECT_TRUE(log.contains("Level2.json is skipped"));
+  EXPECT_TRUE(log.contains((assets.levels() / "Level1.json").string() + ": not a level record"));
+  EXPECT_TRUE(log.contains((assets.levels() / "Level2.json").string() + ": not a level record"));
   // One level loaded, so level 1 asks for Level0, which exists.
   EXPECT_EQ(view_of(ResourcesController::kCurrent), 10.0f);
+}
+
+// Levels the toolkit calls invalid were built by the game all the same, and the toolkit let
+// through values that overflow or mean nothing. Each case edits a valid level's text; the
+// toolkit and the registry must refuse it for the same reason, and the game then builds the
+// lowest valid level.
+struct RefusedLevel {
+  const char* what;
+  void (*edit)(engine::json::Json& level);
+  const char* reason;  // part of the reason both give
+};
+
+void PrintTo(const RefusedLevel& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class RefusedLevels : public Registry, public ::testing::WithParamInterface<RefusedLevel> {};
+
+TEST_P(RefusedLevels, AreInvalidForTheToolkitAndReplacedByTheLowestValidLevelInTheGame) {
+  const RefusedLevel& c = GetParam();
+  // Item 0 the start tile at (0, 0), item 1 a tile at (1, 0).
+  engine::json::Json json;
+  to_json(json, playable(level_from_picture({"So"}), 12));
+  c.edit(json);
+  const std::string text = engine::json::dump(json);
+
+  const LevelReport report = check_level_text(text, -1);
+  EXPECT_FALSE(report.ok);
+  EXPECT_NE(report.problem.find(c.reason), std::string::npos) << report.problem;
+
+  write_levels(1);
+  assets.write(assets.levels() / "Level1.json", text);
+  compose(/*player_level=*/1);
+  EXPECT_EQ(resources->level_count(), 1);
+  EXPECT_EQ(view_of(ResourcesController::kCurrent), 10.0f) << "Level0 is built instead";
+  const std::string file = (assets.levels() / "Level1.json").string();
+  EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
+    return line.find(file + ": ") != std::string::npos && line.find(c.reason) != std::string::npos;
+  })) << "a log line with the file and the reason";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedLevels,
+    ::testing::Values(
+        RefusedLevel{"camera_overflows", [](engine::json::Json& j) { j["camera_size"] = 1e308; },
+                     "\"camera_size\" is too large for a float"},
+        RefusedLevel{"camera_stated_zero", [](engine::json::Json& j) { j["camera_size"] = 0; },
+                     "camera_size 0 is no field of view"},
+        RefusedLevel{"camera_negative", [](engine::json::Json& j) { j["camera_size"] = -5; },
+                     "is no field of view"},
+        RefusedLevel{"camera_wider_than_half_a_turn",
+                     [](engine::json::Json& j) { j["camera_size"] = 500; }, "is no field of view"},
+        RefusedLevel{"root_scale_stated_zero",
+                     [](engine::json::Json& j) { j["root"]["scale"]["x"] = 0; },
+                     "root: its scale has a component of 0"},
+        RefusedLevel{"root_scale_negative",
+                     [](engine::json::Json& j) { j["root"]["scale"]["y"] = -1; },
+                     "root: its scale has a component of 0 or less"},
+        RefusedLevel{"item_scale_zero",
+                     [](engine::json::Json& j) { j["message"][1]["scale"]["z"] = 0; },
+                     "its scale has a component of 0 or less"},
+        RefusedLevel{"colour_out_of_range",
+                     [](engine::json::Json& j) { j["player_color"]["r"] = 1.5; },
+                     "player_color has a component outside 0..1"},
+        RefusedLevel{"position_overflows",
+                     [](engine::json::Json& j) { j["message"][1]["position"]["x"] = 1e39; },
+                     "\"position.x\" is too large for a float"},
+        RefusedLevel{"item_off_the_grid",
+                     [](engine::json::Json& j) { j["message"][1]["position"]["x"] = 1.5; },
+                     "is off the cell grid"},
+        RefusedLevel{"items_sharing_a_cell",
+                     [](engine::json::Json& j) {
+                       j["message"][1]["position"] = j["message"][0]["position"];
+                     },
+                     "shares cell (0, 0)"},
+        RefusedLevel{"unknown_template",
+                     [](engine::json::Json& j) { j["message"][1]["item_name"] = "MapItemFoo"; },
+                     "names no template: \"MapItemFoo\""},
+        RefusedLevel{
+            "tilted_item",
+            [](engine::json::Json& j) {
+              j["message"][1]["rotation"] = {{"x", 0.7071}, {"y", 0.0}, {"z", 0.0}, {"w", 0.7071}};
+            },
+            "tilted off the vertical"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A zero field of view and a zero root scale are a fresh record's "not set": the writer leaves
+// them out, and a level without them is valid and keeps the camera's view and scale 1.
+TEST_F(Registry, FieldsLeftUnsetAreNotRefused) {
+  LevelMessage level = playable(level_from_picture({"So"}), 0);
+  level.root.scale = glm::vec3(0);
+  const std::string text = level_message_text(level);
+  EXPECT_EQ(text.find("camera_size"), std::string::npos) << text;
+  const std::optional<engine::json::Json> json = engine::json::parse(text);
+  ASSERT_TRUE(json);
+  EXPECT_FALSE((*json)["root"].contains("scale")) << text;
+  std::string problem;
+  EXPECT_TRUE(read_buildable_level(text, &problem)) << problem;
+  assets.write(assets.levels() / "Level0.json", text);
+  compose();
+  EXPECT_EQ(resources->level_count(), 1);
+  EXPECT_EQ(view_of(0), 0.0f);
 }
 
 // A FIFO blocked the registry until a writer came, and a link to /dev/zero read until memory ran

@@ -6,13 +6,15 @@
 
 #include "engine/platform/json.h"
 #include "engine/platform/json_fields.h"
+#include "map/asset_file.h"
 
 namespace pondrix {
 namespace {
 
 using engine::json::Json;
 
-const std::string kShippedFile = std::string(PONDRIX_ASSET_DIR) + "/design/plan_manager.json";
+const std::string kShippedFile =
+    (pondrix::default_asset_dir() / "design" / "plan_manager.json").string();
 
 Json shipped() {
   std::string error;

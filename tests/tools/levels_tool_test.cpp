@@ -166,14 +166,16 @@ TEST_F(LevelsTool, ValidateReportsEveryLevelAndTheNumberingGaps) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("Level2: INVALID: missing"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Level3: ok, 3 of 12 moves"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Level4: INVALID: 1 ground cell(s) would have no wall mesh"),
+  EXPECT_NE(r.out.find(bare.string() + ": INVALID: 1 ground cell(s) would have no wall mesh"),
             std::string::npos)
       << r.out;
   EXPECT_NE(
       r.out.find("  " + bare.string() + ": ground cell (2, 2) key 11121111 has no wall mesh\n"),
       std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Level03.json: INVALID: not named LevelN.json"), std::string::npos);
+  EXPECT_NE(r.out.find((levels / "Level03.json").string() + ": INVALID: not named LevelN.json"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("\n3 valid levels\n"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("3 invalid level(s)"), std::string::npos) << r.err;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/step_table.h"
+#include "map/asset_file.h"
 #include "map/board_grid.h"
 #include "map/ground_tiling.h"
 #include "map/level_generator.h"
@@ -16,7 +17,7 @@
 namespace pondrix {
 namespace {
 
-const std::filesystem::path kAssets = PONDRIX_ASSET_DIR;
+const std::filesystem::path kAssets = pondrix::default_asset_dir();
 const std::filesystem::path kLevels = kAssets / "Pondrix" / "Cfg" / "Level";
 
 TEST(ShippedLevels, EveryLevelIsSolvableWithinAndCloseToItsBudget) {

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_library.h"
+#include "map/asset_file.h"
 #include "map/load_helper.h"
 #include "play/game_controller.h"
 #include "play/game_data.h"
@@ -473,7 +474,7 @@ TEST_F(GameUiControllerTest, MainScreenButtonsOpenTheirLayers) {
 // Every button the controller binds is a button in the shipped canvas, so no tap goes unheard.
 TEST(GameUiControllerLayoutTest, TheShippedCanvasHasEveryButtonTheControllerBinds) {
   std::string error;
-  const std::optional<GameData> data = load_game_data(PONDRIX_ASSET_DIR, &error);
+  const std::optional<GameData> data = load_game_data(default_asset_dir(), &error);
   ASSERT_TRUE(data) << error;
   const engine::Layout* layout = data->ui.layout(ui_paths::kCanvasLayout);
   ASSERT_NE(layout, nullptr);

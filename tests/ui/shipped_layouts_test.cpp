@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui_library.h"
+#include "map/asset_file.h"
 #include "play/game_data.h"
 #include "play/interface_paths.h"
 #include "ui/layer_group.h"
@@ -13,7 +14,7 @@
 namespace pondrix {
 namespace {
 
-const std::filesystem::path kAssets = PONDRIX_ASSET_DIR;
+const std::filesystem::path kAssets = pondrix::default_asset_dir();
 
 class ShippedLayoutsTest : public ::testing::Test {
  protected:

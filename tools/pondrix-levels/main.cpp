@@ -35,10 +35,11 @@ constexpr const char* kUsage =
     "  generate-all [--seed SEED] [--jobs N]\n"
     "                                    remake Level0 .. Level194 with the step table's budgets\n"
     "  show FILE|INDEX                   draw a level as text\n"
-    "  --assets DIR                      asset folder (default " PONDRIX_ASSET_DIR ")\n";
+    "  --assets DIR                      asset folder (default: share/pondrix/assets beside\n"
+    "                                    the tool's bin/ folder)\n";
 
 struct Args {
-  fs::path assets = PONDRIX_ASSET_DIR;
+  fs::path assets = default_asset_dir();
   std::vector<std::string> words;
   std::optional<std::string> out;
   std::optional<std::string> seed;
@@ -135,7 +136,8 @@ int run_validate(const Args& args) {
       std::cout << r.name << ": ok, " << r.fewest << " of " << r.budget << " moves, " << r.tiles
                 << " tiles\n";
     } else {
-      std::cout << r.name << ": INVALID: " << r.problem << "\n";
+      // The path, so that the file to fix can be opened straight from the line.
+      std::cout << (r.file.empty() ? r.name : r.file) << ": INVALID: " << r.problem << "\n";
       // One line per bare wall cell, so each can be found in the file.
       for (const UntiledGround& cell : r.untiled) {
         std::cout << "  " << (r.file.empty() ? r.name : r.file) << ": ground cell "
