@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_scene.h"
 #include "app/options.h"
 #include "app/script_driver.h"
@@ -44,6 +45,10 @@ void log_to_stdout() {
 // The player's own save, or a scratch store for a developer's way in (--level) that never
 // touches it unless --data-dir names one.
 std::unique_ptr<engine::SettingsStore> open_store(const Options& options) {
+  if (options.autoplay && !options.data_dir) {
+    engine::log("autoplay on a scratch save");
+    return std::make_unique<engine::MemorySettingsStore>();
+  }
   if ((options.level || options.dev_open) && !options.data_dir) {
     engine::log(options.level
                     ? "playing level " + std::to_string(*options.level) + " on a scratch save"
@@ -139,6 +144,16 @@ int run(const Options& options) {
 #endif
     loop.before_frame = [&driver] { return driver->before_frame(); };
   }
+  std::optional<pondrix::app::Autoplay> bot;
+  if (options.autoplay) {
+    bot.emplace(scene, *options.autoplay, options.autoplay_double);
+    // The bot asks for long frames while it waits on the main screen for stamina.
+    loop.before_frame = [&bot, &loop] {
+      const bool go = bot->before_frame();
+      loop.simulated_frame_seconds = bot->frame_seconds();
+      return go;
+    };
+  }
   const std::int64_t frames = engine::run_frame_loop(scene, *backend, loop);
   engine::log("ran " + std::to_string(frames) + " frames");
   if (driver) {
@@ -146,6 +161,14 @@ int run(const Options& options) {
                           " frames, before this line was done");
   }
   if (options.dump_ui) pondrix::app::dump_interface(scene, nullptr, std::cout);
+  if (bot) {
+    bot->stopped_early("the run ended after " + std::to_string(frames) + " frames");
+    std::cout << pondrix::app::autoplay_line(bot->report()) << std::endl;
+    if (!bot->succeeded()) {
+      std::cerr << "autoplay: " << bot->failure() << std::endl;
+      return 1;
+    }
+  }
 
 #if PONDRIX_HAVE_SDL_BACKEND
   if (options.screenshot) {

@@ -119,6 +119,16 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         return r;
       }
       r.options.clock_offset = s;
+    } else if (a == "--autoplay") {
+      if (!value(v)) return r;
+      std::int64_t n = 0;
+      if (!parse_count(v, n) || n < 1 || n > 1'000'000) {
+        r.error = "--autoplay takes a number of levels (1 or more), not '" + v + "'";
+        return r;
+      }
+      r.options.autoplay = static_cast<int>(n);
+    } else if (a == "--autoplay-double") {
+      r.options.autoplay_double = true;
     } else if (a == "--dump-ui") {
       r.options.dump_ui = true;
     } else if (a == "--dev-open") {
@@ -140,6 +150,13 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   if (r.options.moves && !r.options.level) r.error = "--moves needs --level N";
   if (r.options.moves && !r.options.headless) r.error = "--moves replays run with --headless";
   if (r.options.moves && r.options.script) r.error = "--moves and --script do not mix";
+  if (r.options.autoplay_double && !r.options.autoplay)
+    r.error = "--autoplay-double needs --autoplay N";
+  if (r.options.autoplay && (r.options.script || r.options.moves || r.options.level)) {
+    r.error =
+        "--autoplay plays the player's own levels; it does not mix with --script, --level or "
+        "--moves";
+  }
   return r;
 }
 
@@ -156,6 +173,10 @@ std::string usage() {
          "  --ads MODE        rewarded videos on desktop: succeed, fail or cancel\n"
          "  --script FILE     play a script of taps, swipes, waits and checks; exit 1 on the\n"
          "                    first failed line\n"
+         "  --autoplay N      a bot plays N levels as a player would (taps and swipes), then\n"
+         "                    prints one line; exit 1, with the reason, when it cannot win\n"
+         "                    them all (on a scratch save unless --data-dir)\n"
+         "  --autoplay-double the bot takes the doubled reward (a video) on the result screen\n"
          "  --clock-offset S  move the clock that time stamps read by S seconds\n"
          "  --dump-ui         print the interface tree at the end (with --frames N)\n"
          "  --caps-url URL    ask this server for the extra-ad caps (base URL, e.g.\n"

@@ -24,6 +24,8 @@ struct Options {
   // Developers: settings, door or reward opens a second after start (until the main screen has
   // the buttons that open them).
   std::optional<std::string> dev_open;
+  std::optional<int> autoplay;   // the bot plays this many levels (app/autoplay.h)
+  bool autoplay_double = false;  // the bot takes the doubled reward
 };
 
 struct ParseResult {

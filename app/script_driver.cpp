@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/player_input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/platform/wall_clock.h"
@@ -16,17 +17,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "play/play_scene.h"
 
 namespace pondrix::app {
 namespace {
-
-// The script's finger; the mouse's number, so a script and a hand in the window are one player.
-constexpr int kPointer = 0;
-// A drag's travel and the frames it takes: far enough past the joystick's dead zone to steer,
-// in steps small enough to read as a finger's movement.
-constexpr float kDragTravel = 100;
-constexpr int kDragFrames = 6;
 
 bool has_canvas_above(const engine::GameObject& object) {
   for (const engine::GameObject* o = object.parent(); o; o = o->parent()) {
@@ -76,26 +69,9 @@ engine::Rect box_of(const engine::Scene& scene, const engine::GameObject& object
   return engine::layout_frame(object, size).canvas_bounds();
 }
 
-// The control a press on `object` works: its own or the nearest one above it.
-const engine::Selectable* control_of(const engine::GameObject& object) {
-  for (const engine::GameObject* o = &object; o; o = o->parent()) {
-    if (const auto* control = o->get_component<engine::Selectable>()) return control;
-  }
-  return nullptr;
-}
-
 const engine::Text* text_of(const engine::GameObject& object) {
   if (const auto* own = object.get_component<engine::Text>()) return own;
   return object.get_component_in_children<engine::Text>();
-}
-
-// "Canvas/Layers/Step": the path from the scene's root, for messages.
-std::string path_of(const engine::GameObject& object) {
-  std::string out = object.name();
-  for (const engine::GameObject* o = object.parent(); o; o = o->parent()) {
-    out = o->name() + "/" + out;
-  }
-  return out;
 }
 
 std::string quote(std::string_view text) {
@@ -277,58 +253,24 @@ ScriptDriver::Step ScriptDriver::run(const ScriptCommand& cmd) {
 }
 
 ScriptDriver::Step ScriptDriver::tap(const ScriptCommand& cmd) {
-  engine::InputQueue& queue = scene_.service<engine::InputQueue>();
-  if (phase_ == 1) {
-    queue.release(kPointer, centre_of_tap_);
-    return Step::again;
+  if (phase_ == 0) {
+    // What a player could not press, a script does not either: the line fails instead, naming
+    // why. The press itself goes through the stream the same way a finger's does.
+    engine::Vec2 centre{0, 0};
+    const std::string why =
+        tap_refusal(scene_, find_element(scene_, cmd.path), "'" + cmd.path + "'", &centre);
+    if (!why.empty()) {
+      fail(cmd, "tap: " + why);
+      return Step::fail;
+    }
+    gesture_ = Gesture::tap(centre);
   }
-  if (phase_ > 1) return Step::next;
-  // What a player could not press, a script does not either: the line fails instead, naming
-  // why. The press itself goes through the stream all the same way a finger's does.
-  const engine::GameObject* target = find_element(scene_, cmd.path);
-  const engine::EventSystem& events = scene_.service<engine::EventSystem>();
-  const std::string name = "'" + cmd.path + "'";
-  std::optional<engine::Vec2> centre;
-  std::string why;
-  if (!target) {
-    why = "no element " + name;
-  } else if (!target->active_in_hierarchy()) {
-    why = name + " is hidden";
-  } else if (!(centre = events.screen_center(*target))) {
-    why = name + " is not an interface element";
-  } else if (!events.reachable(*target)) {
-    const engine::GameObject* top = events.raycast(*centre);
-    why = top ? name + " is covered by '" + path_of(*top) + "'"
-              : name + " takes no press (nothing there is a raycast target)";
-  } else if (const engine::Selectable* control = control_of(*target);
-             control && !control->is_interactable()) {
-    why = name + " is disabled";
-  }
-  if (!why.empty()) {
-    fail(cmd, "tap: " + why);
-    return Step::fail;
-  }
-  centre_of_tap_ = *centre;
-  queue.press(kPointer, centre_of_tap_);
-  return Step::again;
+  return gesture_->step(scene_.service<engine::InputQueue>()) ? Step::again : Step::next;
 }
 
 ScriptDriver::Step ScriptDriver::drag(const ScriptCommand& cmd) {
-  // From where the joystick sits, so a fixed joystick reads the same angle as a floating one.
-  const engine::Vec2 from = kJoystickPosition;
-  const float radians = cmd.angle * 3.14159265358979f / 180.0f;
-  const engine::Vec2 way{-std::sin(radians), std::cos(radians)};
-  engine::InputQueue& queue = scene_.service<engine::InputQueue>();
-  if (phase_ == 0) {
-    queue.press(kPointer, from);
-  } else if (phase_ <= kDragFrames) {
-    queue.move(kPointer, from + way * (kDragTravel * static_cast<float>(phase_) / kDragFrames));
-  } else if (phase_ == kDragFrames + 1) {
-    queue.release(kPointer, from + way * kDragTravel);
-  } else {
-    return Step::next;
-  }
-  return Step::again;
+  if (phase_ == 0) gesture_ = Gesture::drag(cmd.angle);
+  return gesture_->step(scene_.service<engine::InputQueue>()) ? Step::again : Step::next;
 }
 
 ScriptDriver::Step ScriptDriver::check(const ScriptCommand& cmd, bool waiting) {

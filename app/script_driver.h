@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/player_input.h"
 #include "app/script_parser.h"
 #include "engine/core/math.h"
 
@@ -67,9 +69,9 @@ class ScriptDriver {
   std::ostream& out_;
   std::ostream& err_;
   std::size_t index_ = 0;
-  int phase_ = 0;                     // frames the current command has taken so far
-  double started_ = 0;                // the game's real time when the current command began
-  engine::Vec2 centre_of_tap_{0, 0};  // where the current tap pressed
+  int phase_ = 0;                   // frames the current command has taken so far
+  double started_ = 0;              // the game's real time when the current command began
+  std::optional<Gesture> gesture_;  // the current tap's or drag's
   bool finished_ = false;
   bool failed_ = false;
 };

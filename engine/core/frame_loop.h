@@ -24,7 +24,8 @@ class Backend {
 
 struct FrameLoopOptions {
   std::optional<std::int64_t> max_frames;  // stop after this many frames
-  // Length of one simulated frame when the backend is not paced (headless, tests).
+  // Length of one simulated frame when the backend is not paced (headless, tests). Read every
+  // frame, after before_frame, which may change it.
   double simulated_frame_seconds = 1.0 / 60.0;
   // The longest real time one frame may report (a stall, a debugger stop).
   double max_frame_seconds = 0.25;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The autoplay bot: thirty levels from a new save; ten with every video failing, on a save of
+# its own (stamina runs out and the bot waits for the countdown); then that save continued for
+# five more, where the level and the currency carry on from the first run.
+set -u
+build=${1:?build dir}
+exe=$build/app/pondrix
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; echo "$out" | tail -n 5; fail=1; else echo "ok: $1"; fi; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy TZ=UTC
+
+run() {  # run [flags...]: the bot's line in $line, its stderr in $err, the exit code in $rc
+  out=$("$exe" --headless "$@" 2>"$work/err")
+  rc=$?
+  err=$(cat "$work/err")
+  line=$(printf '%s\n' "$out" | tail -n 1)
+  out="$out
+$err"
+}
+field() { printf '%s\n' "$line" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+
+run --autoplay 30
+check "30 levels from a new save" '[ $rc -eq 0 ] && [ "$(field won)" = 30 ] && [ "$(field level)" = 30 ]'
+check "the line comes last" '[[ $line == "autoplay: won=30 level=30 currency="*" stamina="*" skins="*" seconds="* ]]'
+
+run --autoplay 10 --ads fail --data-dir "$work/save"
+check "10 levels with failing videos" '[ $rc -eq 0 ] && [ "$(field won)" = 10 ] && [ "$(field level)" = 10 ]'
+first_currency=$(field currency)
+first_seconds=$(field seconds)
+
+run --autoplay 5 --ads fail --data-dir "$work/save"
+check "the save continues: level 15" '[ $rc -eq 0 ] && [ "$(field won)" = 5 ] && [ "$(field level)" = 15 ]'
+check "the currency carries on" '[ "$(field currency)" -gt "${first_currency:-0}" ]'
+check "a new run's game clock starts again" '[ "$(field seconds)" -gt 0 ]'
+echo "first run: ${first_seconds:-?} game seconds"
+
+# A run that cannot end: a frame limit far too short stops it, with the reason.
+run --autoplay 3 --frames 50
+check "an unfinished run exits 1 naming where it stopped" '[ $rc -eq 1 ] && [[ $err == "autoplay: the run ended after 50 frames, on "* ]] && [ "$(field won)" = 0 ]'
+
+exit $fail
