@@ -186,7 +186,12 @@ void Autoplay::tap_at(engine::Vec2 centre) {
 }
 
 Autoplay::Act Autoplay::decide() {
-  if (engine::GameObject* result = open_layer("Success")) return result_screen(*result);
+  // A panel may open over the result screen (the roulette after some wins): its way out
+  // comes first, as the screen's buttons are covered until it closes.
+  if (engine::GameObject* result = open_layer("Success")) {
+    if (result_screen(*result) == Act::acted) return Act::acted;
+    return panels();
+  }
   asked_double_ = false;
   presses_result_ = 0;
   if (engine::GameObject* window = open_layer("PH")) {
