@@ -161,14 +161,6 @@ int run(const Options& options) {
                           " frames, before this line was done");
   }
   if (options.dump_ui) pondrix::app::dump_interface(scene, nullptr, std::cout);
-  if (bot) {
-    bot->stopped_early("the run ended after " + std::to_string(frames) + " frames");
-    std::cout << pondrix::app::autoplay_line(bot->report()) << std::endl;
-    if (!bot->succeeded()) {
-      std::cerr << "autoplay: " << bot->failure() << std::endl;
-      return 1;
-    }
-  }
 
 #if PONDRIX_HAVE_SDL_BACKEND
   if (options.screenshot) {
@@ -177,6 +169,14 @@ int run(const Options& options) {
     engine::log("screenshot written to " + *options.screenshot);
   }
 #endif
+  if (bot) {
+    bot->stopped_early("the run ended after " + std::to_string(frames) + " frames");
+    std::cout << pondrix::app::autoplay_line(bot->report()) << std::endl;
+    if (!bot->succeeded()) {
+      std::cerr << "autoplay: " << bot->failure() << std::endl;
+      return 1;
+    }
+  }
   return driver && driver->failed() ? 1 : 0;
 }
 
