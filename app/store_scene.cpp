@@ -31,9 +31,9 @@ void add_store(engine::Scene& scene, engine::GameObject& canvas) {
 
   // The preview model, shared with whatever else shows a skin before it is worn.
   if (!scene.find("ModeHelper") && resources) {
-    (void)add_mode_preview(scene, resources->player_mesh,
-                           resources->player_materials.empty() ? nullptr
-                                                               : resources->player_materials[0]);
+    (void)add_mode_preview(
+        scene, resources->player_mesh,
+        resources->player_materials.empty() ? nullptr : resources->player_materials[0]);
   }
   auto heads = std::make_shared<std::vector<engine::TexturePtr>>();
   if (resources) {

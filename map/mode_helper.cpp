@@ -40,7 +40,7 @@ void ModeHelper::update_mode(engine::MaterialPtr material, engine::MeshPtr mesh)
 namespace pondrix {
 
 engine::GameObject& add_preview_model(engine::GameObject& mode, engine::MeshPtr mesh,
-                                     engine::MaterialPtr material) {
+                                      engine::MaterialPtr material) {
   engine::GameObject& model = mode.create_child("Cube");
   model.set_layer(ModeHelper::kPreviewLayer);
   model.transform().set_local_euler_angles({0, -28, 0});  // a corner forward: it reads as 3D

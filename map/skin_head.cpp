@@ -32,7 +32,8 @@ engine::TexturePtr add_skin_head(engine::Scene& scene, int slot, engine::MeshPtr
   picture->name = "SkinHead" + std::to_string(slot);
   auto& head = root.add_component<SkinHead>();
   head.head = picture;
-  if (engine::GameObject* eye = mode.find("Camera")) head.camera = eye->get_component<engine::Camera>();
+  if (engine::GameObject* eye = mode.find("Camera"))
+    head.camera = eye->get_component<engine::Camera>();
   return picture;
 }
 

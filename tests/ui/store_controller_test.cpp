@@ -169,8 +169,10 @@ TEST_F(StoreTest, TheUnlockPanelExplainsTheConditionAndPricesTheBuy) {
     const char* tips;
     bool affordable;
   } cases[] = {
-      {1, 1000, ui_paths::kStoreLevelTips, false}, {2, 299, ui_paths::kStoreCashTips, false},
-      {2, 300, ui_paths::kStoreCashTips, true},    {3, 0, ui_paths::kStoreVideoTips, false},
+      {1, 1000, ui_paths::kStoreLevelTips, false},
+      {2, 299, ui_paths::kStoreCashTips, false},
+      {2, 300, ui_paths::kStoreCashTips, true},
+      {3, 0, ui_paths::kStoreVideoTips, false},
   };
   build(kStoreTable);
   open();
