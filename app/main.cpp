@@ -32,13 +32,18 @@ namespace {
 
 using pondrix::app::Options;
 
+// The game's log on standard output; warnings and errors on standard error, so a replay's or a
+// script's own lines on stdout stay what a caller parses.
 void log_to_stdout() {
   engine::Log::add_sink([](engine::LogLevel level, std::string_view line) {
+    const bool trouble = level == engine::LogLevel::error || level == engine::LogLevel::warning;
     const char* prefix = level == engine::LogLevel::error     ? "error: "
                          : level == engine::LogLevel::warning ? "warning: "
                                                               : "";
-    std::printf("%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    std::FILE* to = trouble ? stderr : stdout;
     std::fflush(stdout);
+    std::fprintf(to, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    std::fflush(to);
   });
 }
 
@@ -79,7 +84,13 @@ int run(const Options& options) {
 
   // A replay plays on a scratch store of its own and prints its result line last.
   if (options.moves) {
-    return pondrix::run_replay_command(*options.level, join(*options.moves), std::cout, std::cerr);
+    // Through the game's own screens: the main screen shows the level, its start button starts it.
+    pondrix::ReplayOptions replay;
+    replay.build_scene = [&options](engine::Scene& scene) {
+      pondrix::app::build_game_scene(scene, options);
+    };
+    return pondrix::run_replay_command(*options.level, join(*options.moves), std::cout, std::cerr,
+                                       replay);
   }
 
   engine::WallClock::set_offset(options.clock_offset);

@@ -65,6 +65,10 @@ const engine::Selectable* control_of(const engine::GameObject& object) {
   return nullptr;
 }
 
+bool answers_presses(const engine::Selectable& control) {
+  return control.enabled() && control.is_interactable();
+}
+
 std::string path_of(const engine::GameObject& object) {
   std::string out = object.name();
   for (const engine::GameObject* o = object.parent(); o; o = o->parent()) {
@@ -82,11 +86,15 @@ std::string tap_refusal(engine::Scene& scene, const engine::GameObject* target,
   if (!(at = events.screen_center(*target))) return name + " is not an interface element";
   if (!events.reachable(*target)) {
     const engine::GameObject* top = events.raycast(*at);
+    // The element itself on top, yet out of reach: its centre lies off the screen.
+    bool own = false;
+    for (const engine::GameObject* o = top; o && !own; o = o->parent()) own = o == target;
+    if (own) return name + " is off screen";
     return top ? name + " is covered by '" + path_of(*top) + "'"
                : name + " takes no press (nothing there is a raycast target)";
   }
   if (const engine::Selectable* control = control_of(*target);
-      control && !control->is_interactable()) {
+      control && !answers_presses(*control)) {
     return name + " is disabled";
   }
   if (centre) *centre = *at;

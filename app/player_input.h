@@ -47,6 +47,9 @@ class Gesture {
 
 // The control a press on `object` works: its own or the nearest one above it.
 [[nodiscard]] const engine::Selectable* control_of(const engine::GameObject& object);
+// A control a press reaches and answers: switched on (the start button is switched off while it
+// slides), interactable, and under no group that shuts it.
+[[nodiscard]] bool answers_presses(const engine::Selectable& control);
 
 // "Canvas/Layers/Step": the path from the scene's root, for messages.
 [[nodiscard]] std::string path_of(const engine::GameObject& object);

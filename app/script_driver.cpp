@@ -296,7 +296,7 @@ ScriptDriver::Step ScriptDriver::check(const ScriptCommand& cmd, bool waiting) {
           why = name + " is hidden";
         } else if (!control) {
           why = name + " is no control";
-        } else if (!control->is_interactable()) {
+        } else if (!answers_presses(*control)) {
           why = name + " is not interactable";
         }
         break;

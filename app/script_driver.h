@@ -27,7 +27,8 @@ namespace pondrix::app {
 //   swipe up|...        (degrees, 0 up the screen, counter-clockwise positive), then the release;
 //   key NAME            a key pressed one frame, released the next;
 //   wait SECONDS        real seconds of the game's clock (simulated headless);
-//   until PATH active|inactive [SECONDS]   waits for the state, failing after the limit (10 s);
+//   until PATH active|inactive|interactable [SECONDS]   waits for the state, failing after the
+//                       limit (10 s);
 //   expect PATH active|inactive|interactable|text "…"   checks at once;
 //   clock +SECONDS      moves the wall clock that time stamps read;
 //   screenshot FILE     the last drawn frame as a PNG (skipped, with a note, without a window);

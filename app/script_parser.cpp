@@ -142,7 +142,7 @@ std::string read_command(const std::string& name, const std::vector<Word>& args,
   } else if (name == "until" || name == "expect") {
     const bool until = name == "until";
     cmd.op = until ? ScriptOp::until : ScriptOp::expect;
-    const char* form = until ? "until PATH active|inactive [SECONDS]"
+    const char* form = until ? "until PATH active|inactive|interactable [SECONDS]"
                              : "expect PATH active|inactive|interactable|text \"...\"";
     if (args.size() < 2) return std::string("usage: ") + form;
     cmd.path = args[0].text;
@@ -151,7 +151,7 @@ std::string read_command(const std::string& name, const std::vector<Word>& args,
       cmd.check = ScriptCheck::active;
     } else if (what == "inactive") {
       cmd.check = ScriptCheck::inactive;
-    } else if (!until && what == "interactable") {
+    } else if (what == "interactable") {
       cmd.check = ScriptCheck::interactable;
     } else if (!until && what == "text") {
       cmd.check = ScriptCheck::text;

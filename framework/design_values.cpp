@@ -59,6 +59,21 @@ void read_camera(FieldReader& r, DesignValues& v) {
   r.number("margin_bottom", c.margin_bottom, 0, 0.45f);
 }
 
+void read_background(FieldReader& r, DesignValues& v) {
+  std::vector<BackgroundLook> looks;
+  r.objects(
+      "looks",
+      [&looks](FieldReader& entry, std::size_t) {
+        BackgroundLook look;
+        entry.color("top", look.top, true);
+        entry.color("bottom", look.bottom, true);
+        looks.push_back(look);
+      },
+      true);
+  if (r.ok() && looks.empty()) r.fail("field \"looks\": needs at least one look");
+  if (r.ok()) v.background.looks = std::move(looks);
+}
+
 DesignValues& current() {
   static DesignValues values;
   return values;
@@ -72,6 +87,7 @@ const std::vector<DesignFile>& design_files() {
       {"coin_flight.json", read_coin_flight},
       {"joystick.json", read_joystick},
       {"camera.json", read_camera},
+      {"background.json", read_background},
       {"plan_manager.json",
        [](FieldReader& r, DesignValues& v) { read_plan_values(r, v.plan_manager); }},
   };

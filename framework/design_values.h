@@ -61,11 +61,22 @@ struct CameraDesign {
   float margin_bottom = 0.06f;
 };
 
+// background.json: the looks the background behind the board takes at random on every return
+// to the main screen, each a vertical gradient.
+struct BackgroundLook {
+  engine::Vec4 top{0.78f, 0.86f, 0.97f, 1};
+  engine::Vec4 bottom{0.93f, 0.89f, 0.98f, 1};
+};
+struct BackgroundDesign {
+  std::vector<BackgroundLook> looks{BackgroundLook{}};
+};
+
 struct DesignValues {
   HubDesign hub;
   CameraDesign camera;
   CoinFlightDesign coin_flight;
   JoystickDesign joystick;
+  BackgroundDesign background;
   // plan_manager.json: the reward-panel manager's values and the server it asks (rewards/).
   PlanValues plan_manager;
 };

@@ -2,16 +2,19 @@
 
 #include <cctype>
 #include <ostream>
+#include <sstream>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/platform/settings_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/pointer_input.h"
 #include "framework/event_controller.h"
 #include "framework/zorvane.h"
 #include "map/map_controller.h"
 #include "map/slideway_item.h"
 #include "play/game_controller.h"
+#include "play/interface_paths.h"
 #include "play/play_scene.h"
 #include "play/player_controller.h"
 #include "ui/layer_group.h"
@@ -124,9 +127,13 @@ ReplayResult run_replay(int level, const std::vector<Direction>& moves, std::ost
   ReplayResult result;
   {
     engine::Scene scene;
-    PlaySceneOptions parts_options;
-    parts_options.add_board = options.add_board;
-    const PlayScene parts = build_play_scene(scene, parts_options);
+    if (options.build_scene) {
+      options.build_scene(scene);
+    } else {
+      PlaySceneOptions parts_options;
+      parts_options.add_board = options.add_board;
+      (void)build_play_scene(scene, parts_options);
+    }
     const double dt = options.frame_seconds;
     auto run_for = [&scene, dt](double seconds) {
       for (double t = 0; t < seconds - 1e-9; t += dt) scene.run_frame(dt);
@@ -137,28 +144,45 @@ ReplayResult run_replay(int level, const std::vector<Direction>& moves, std::ost
     // The first frame builds the board of the player's level and drops the piece on it.
     run_for(PlayerController::kDropSeconds + 0.2);
 
-    // Play begins as on the game screen: the two states, and moves count once its buttons are in.
-    EventController::SendMessage(Game_State::Enter_Game);
-    EventController::SendMessage(Game_State::In_Game);
-    run_for(0.5);
-    GameController* flow = parts.flow.get();
-    PlayerController* piece = parts.piece.get();
-    RockerController* joystick = parts.joystick.get();
+    GameController* flow = GameController::Instance();
+    PlayerController* piece = PlayerController::Instance();
+    const engine::GameObject* canvas = scene.find("Canvas");
+    const engine::GameObject* rocker = canvas ? canvas->find(ui_paths::kRocker) : nullptr;
+    RockerController* joystick = rocker ? rocker->get_component<RockerController>() : nullptr;
     if (!flow || !piece || !joystick) {
       out << "result: unfinished moves=0 budget=0 painted=0/0\n";
       return result;
     }
-    flow->m_state = Game_State::In_Game;
+    // Play begins as on the game screen: with its start button in the game's own scene, else
+    // with the flow's two states; moves count once the game buttons are in.
+    engine::Button* start = nullptr;
+    const engine::GameObject* b = canvas->find(ui_paths::kStartButton);
+    if (options.build_scene && b) start = b->get_component<engine::Button>();
+    if (start) {
+      (void)start->press();
+      for (double t = 0; flow->m_state != Game_State::In_Game && t < 10; t += dt) {
+        scene.run_frame(dt);
+      }
+    } else {
+      EventController::SendMessage(Game_State::Enter_Game);
+      EventController::SendMessage(Game_State::In_Game);
+      run_for(0.5);
+      flow->m_state = Game_State::In_Game;
+    }
     result.budget = piece->step;
-    const engine::GameObject* window = parts.layers ? parts.layers->layer("Step") : nullptr;
+    const LayerGroup* layers = LayerGroup::Instance();
+    const engine::GameObject* window = layers ? layers->layer("Step") : nullptr;
     auto window_open = [window] { return window && window->active_self(); };
 
     int number = 0;
     for (const Direction move : moves) {
       ++number;
-      out << "move " << number << ": " << direction_name(move) << " -> ";
+      // Written whole once the slide is over: the board logs while it slides.
+      std::ostringstream line;
+      line << "move " << number << ": " << direction_name(move) << " -> ";
       if (flow->m_state != Game_State::In_Game) {
-        out << "ignored, the level is over\n";
+        line << "ignored, the level is over\n";
+        out << line.str() << std::flush;
         continue;
       }
       const int steps_before = piece->step;
@@ -169,14 +193,16 @@ ReplayResult run_replay(int level, const std::vector<Direction>& moves, std::ost
       int total = 0;
       const int painted = painted_tiles(&total);
       if (!slid) {
-        out << (steps_before < 1 ? "refused, no steps left" : "refused, no room") << "\n";
+        line << (steps_before < 1 ? "refused, no steps left" : "refused, no room") << "\n";
+        out << line.str() << std::flush;
         continue;
       }
       ++result.moves;
       const engine::Vec3 at = piece->transform().position();
-      out << "stopped at (" << static_cast<int>(std::lround(at.x)) << ", "
-          << static_cast<int>(std::lround(at.z)) << "), painted " << painted << "/" << total
-          << ", steps left " << piece->step << "\n";
+      line << "stopped at (" << static_cast<int>(std::lround(at.x)) << ", "
+           << static_cast<int>(std::lround(at.z)) << "), painted " << painted << "/" << total
+           << ", steps left " << piece->step << "\n";
+      out << line.str() << std::flush;
     }
     result.painted = painted_tiles(&result.total);
     const bool won = flow->m_state == Game_State::Game_Over ||

@@ -32,6 +32,10 @@ void drag_joystick(RockerController& joystick, Direction direction);
 struct ReplayOptions {
   // Adds the registry, the map builder and the board templates; empty: the game's own.
   std::function<void(engine::Scene&)> add_board;
+  // Builds the whole scene (the game's, with its screens) instead of the play parts; the level
+  // then starts by a press of the start button, as a player starts it. Empty: the play parts
+  // (build_play_scene with add_board), started by the flow's two states.
+  std::function<void(engine::Scene&)> build_scene;
   double frame_seconds = 1.0 / 60.0;
 };
 
@@ -47,7 +51,8 @@ struct ReplayResult {
 
 // Plays level `level` as the player would: the piece drops on its start tile, play begins, and
 // each move is fed to the joystick as a press, a drag and a release, waiting for each slide to
-// end. Writes one line per move and then exactly one result line:
+// end. Writes one line per move (each whole, after its slide, so log lines the slide writes come
+// before it) and then exactly one result line:
 //   result: won moves=M budget=B
 //   result: out-of-steps moves=M budget=B painted=P/T
 //   result: unfinished moves=M budget=B painted=P/T

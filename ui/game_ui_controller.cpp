@@ -60,16 +60,15 @@ void set_alpha(engine::GameObject* object, float alpha) {
   if (auto* group = object->get_component<engine::CanvasGroup>()) group->alpha = alpha;
 }
 
-// A slide of the local x by `dx` from where the element is now.
-engine::Tween slide_x(engine::GameObject& object, float dx, double seconds, engine::Ease ease) {
-  const float x = object.transform().local_position().x;
-  return engine::tween_local_move_axis(object, engine::Axis::x, x + dx, seconds).ease(ease);
+// A slide of the local x to `x`.
+engine::Tween slide_x(engine::GameObject& object, float x, double seconds, engine::Ease ease) {
+  return engine::tween_local_move_axis(object, engine::Axis::x, x, seconds).ease(ease);
 }
 
-void place_x(engine::GameObject* object, float dx) {
+void place_x(engine::GameObject* object, float x) {
   if (!object) return;
   const engine::Vec3 p = object->transform().local_position();
-  object->transform().set_local_position({p.x + dx, p.y, 0});
+  object->transform().set_local_position({x, p.y, 0});
 }
 
 }  // namespace
@@ -83,8 +82,22 @@ void GameUIController::on_create() {
   game_over_action = make_handler([this] { game_over_call(); });
   game_success_action = make_handler([this] { game_success_call(); });
   click_start_action = make_handler([this] { click_start_call(); });
+  // Every slide travels from or to the laid-out place: a slide cut short (a skip stops every
+  // tween) must not shift where the next one starts.
+  for (const char* path : kSlidPaths) {
+    if (const engine::GameObject* object = game_object().find(path)) {
+      homes_.emplace_back(path, object->transform().local_position().x);
+    }
+  }
   hide_game_buttons();
   bind_buttons();
+}
+
+float GameUIController::home_x(const char* path) const {
+  for (const auto& [p, x] : homes_) {
+    if (std::string_view(p) == path) return x;
+  }
+  return 0;
 }
 
 void GameUIController::bind_buttons() {
@@ -183,7 +196,8 @@ void GameUIController::leave_main(std::function<void()> then) {
   if (engine::GameObject* start = root.find(ui_paths::kStartButton)) {
     // Disabled before it moves, so a second press during the slide starts nothing.
     if (auto* button = start->get_component<engine::Button>()) button->set_enabled(false);
-    slide_x(*start, -kStartTravel, kMainSlideSeconds, engine::Ease::sine_in)
+    slide_x(*start, home_x(ui_paths::kStartButton) - kStartTravel, kMainSlideSeconds,
+            engine::Ease::sine_in)
         .on_complete(std::move(then));
   } else {
     engine::log_error("GameUIController: no start button; the level starts at once");
@@ -195,7 +209,7 @@ void GameUIController::leave_main(std::function<void()> then) {
                                                   {ui_paths::kOnlineButton, -kHeadTravel}};
   for (const auto& [path, dx] : others) {
     if (engine::GameObject* object = root.find(path)) {
-      (void)slide_x(*object, dx, kMainSlideSeconds, engine::Ease::sine_out);
+      (void)slide_x(*object, home_x(path) + dx, kMainSlideSeconds, engine::Ease::sine_out);
     }
   }
 }
@@ -216,28 +230,35 @@ void GameUIController::return_main() {
         });
   }
   if (engine::GameObject* store = root.find(ui_paths::kStoreButton)) {
-    (void)slide_x(*store, -kHeadTravel, kMainSlideSeconds, engine::Ease::sine_out);
+    (void)slide_x(*store, home_x(ui_paths::kStoreButton), kMainSlideSeconds,
+                  engine::Ease::sine_out);
   }
-  const std::pair<const char*, float> revealed[] = {{ui_paths::kSignButton, -kHeadTravel},
-                                                    {ui_paths::kZhuanButton, kHeadTravel},
-                                                    {ui_paths::kOnlineButton, kHeadTravel}};
-  for (const auto& [path, dx] : revealed) {
+  for (const char* path :
+       {ui_paths::kSignButton, ui_paths::kZhuanButton, ui_paths::kOnlineButton}) {
     if (engine::GameObject* object = root.find(path)) {
       object->set_active(true);
-      (void)slide_x(*object, dx, kMainSlideSeconds, engine::Ease::sine_out);
+      (void)slide_x(*object, home_x(path), kMainSlideSeconds, engine::Ease::sine_out);
     }
   }
 }
 
 void GameUIController::hide_game_buttons() {
-  place_x(game_object().find(ui_paths::kSkipButton), kHeadTravel);
-  place_x(game_object().find(ui_paths::kRestartButton), -kHeadTravel);
+  place_x(game_object().find(ui_paths::kSkipButton), home_x(ui_paths::kSkipButton) + kHeadTravel);
+  place_x(game_object().find(ui_paths::kRestartButton),
+          home_x(ui_paths::kRestartButton) - kHeadTravel);
 }
 
 void GameUIController::on_click_skip() {
   play_click_sound();
   const engine::Handle<GameUIController> self(this);
   ADController::show_video([self] {
+    // A second video asked for before the first answered, or one answered after the level
+    // ended, must not win the level again.
+    if (const GameController* flow = GameController::Instance();
+        flow && flow->m_state != Game_State::Enter_Game && flow->m_state != Game_State::In_Game) {
+      engine::log("skip: the level is over; the video changes nothing");
+      return;
+    }
     // The level counts as won: nothing of the game screen may keep moving into the result.
     if (GameUIController* controller = self.get()) engine::kill_all_tweens(controller->scene());
     EventController::SendMessage(Game_State::Game_Over);
@@ -262,6 +283,14 @@ void GameUIController::on_click_set() {
 
 void GameUIController::on_click_store() {
   play_click_sound();
+  // Until the store has its content, the layer is an empty object that would open unseen and
+  // never close.
+  const LayerGroup* group = LayerGroup::Instance();
+  const engine::GameObject* store = group ? group->layer("Store") : nullptr;
+  if (!store || store->child_count() == 0) {
+    engine::log("GameUIController: the store has nothing to show yet");
+    return;
+  }
   open_layer("Store");
 }
 
@@ -316,11 +345,13 @@ void GameUIController::in_game_call() {
     data->save();
   }
   if (engine::GameObject* skip = game_object().find(ui_paths::kSkipButton)) {
-    (void)slide_x(*skip, -kHeadTravel, kGameSlideSeconds, engine::Ease::sine_out);
+    (void)slide_x(*skip, home_x(ui_paths::kSkipButton), kGameSlideSeconds,
+                  engine::Ease::sine_out);
   }
   if (engine::GameObject* restart = game_object().find(ui_paths::kRestartButton)) {
     // Play begins only once the buttons are in place.
-    slide_x(*restart, kHeadTravel, kGameSlideSeconds, engine::Ease::sine_out).on_complete([] {
+    slide_x(*restart, home_x(ui_paths::kRestartButton), kGameSlideSeconds, engine::Ease::sine_out)
+        .on_complete([] {
       if (GameController* flow = GameController::Instance()) flow->m_state = Game_State::In_Game;
     });
   } else if (GameController* flow = GameController::Instance()) {

@@ -3,11 +3,13 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "framework/event_controller.h"
+#include "play/interface_paths.h"
 
 namespace engine {
 class GameObject;
@@ -82,11 +84,19 @@ class GameUIController : public engine::Component {
   // Puts the skip and restart buttons off screen at once.
   void hide_game_buttons();
   void bind_buttons();
+  // Where the layout put the element at `path` (0 when it has none).
+  [[nodiscard]] float home_x(const char* path) const;
   engine::Routine settlement();
   // The bus events this component reacts to, with their handlers.
   [[nodiscard]] std::array<std::pair<EventKey, const EventHandler*>, 7> subscriptions() const;
 
   static inline engine::Handle<GameUIController> instance;
+  static constexpr const char* kSlidPaths[] = {
+      ui_paths::kStartButton, ui_paths::kStoreButton, ui_paths::kSignButton,
+      ui_paths::kZhuanButton, ui_paths::kOnlineButton, ui_paths::kSkipButton,
+      ui_paths::kRestartButton};
+
+  std::vector<std::pair<const char*, float>> homes_;
 
   EventHandler enter_main_action;
   EventHandler in_main_action;

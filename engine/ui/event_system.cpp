@@ -145,7 +145,13 @@ std::optional<Vec2> EventSystem::screen_center(const GameObject& object) const {
 bool EventSystem::reachable(const GameObject& object) const {
   if (!object.active_in_hierarchy()) return false;
   const std::optional<Vec2> at = screen_center(object);
-  return at && is_below(raycast(*at), object);
+  if (!at) return false;
+  // A centre off the screen is under no finger (an element slid away waits there).
+  if (const Canvas* main = main_canvas()) {
+    const Vec2 size = canvas_size(*main);
+    if (at->x < 0 || at->y < 0 || at->x > size.x || at->y > size.y) return false;
+  }
+  return is_below(raycast(*at), object);
 }
 
 void EventSystem::route() {

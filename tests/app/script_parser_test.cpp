@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait 99999", "not a number of seconds"},
         BadLine{"wait inf", "not a number of seconds"}, BadLine{"until X", "usage: until"},
         BadLine{"until X visible", "'visible' is not a state"},
-        BadLine{"until X interactable", "'interactable' is not a state"},
+        BadLine{"until X enabled", "'enabled' is not a state"},
         BadLine{"until X active soon", "not a number of seconds"},
         BadLine{"until X active 1 2", "usage: until"}, BadLine{"expect X", "usage: expect"},
         BadLine{"expect X active now", "usage: expect"},

@@ -23,6 +23,8 @@ run() {  # run NAME [flags...] < script: leaves the output in $out and the exit 
 # Level 2 budgets 15 steps; two slides each spend one and the counter says so.
 play='# comments and blank lines are fine
 
+until Head/BtnStart interactable 3
+tap Head/BtnStart
 until //Count active 5
 expect //Count text "15"
 wait 1
@@ -39,7 +41,7 @@ for mode in headless window; do
   [ $mode = headless ] && flags+=(--headless)
   [ $mode = window ] && export SDL_VIDEODRIVER=offscreen
   run play "${flags[@]}" <<<"$play"
-  check "$mode: a playing script passes" '[ $rc -eq 0 ] && grep -qx "script: ok 10 lines" <<<"$out"'
+  check "$mode: a playing script passes" '[ $rc -eq 0 ] && grep -qx "script: ok 12 lines" <<<"$out"'
 done
 
 run hidden --headless --level 2 <<<$'wait 0.5\ntap Layers/Step'
@@ -48,17 +50,20 @@ check "a tap on a hidden element fails its line" \
 run missing --headless --level 2 <<<'tap //NoSuchButton'
 check "a tap on a missing element fails" '[ $rc -eq 1 ] && grep -q "^script: line 1: tap: no element" <<<"$out"'
 
-run covered --headless --level 2 --dev-open ph <<<$'until Layers/PH/Backdrop active 3\nwait 2\ntap Head/BtnRestart'
+run covered --headless --level 2 --dev-open ph <<<$'until Layers/PH/Backdrop active 3\nwait 2\ntap Head/BtnStart'
 check "a tap on a button under an open window fails, naming what covers it" \
-  '[ $rc -eq 1 ] && grep -qx "script: line 3: tap: '"'"'Head/BtnRestart'"'"' is covered by '"'"'Canvas/Layers/PH/Backdrop'"'"'" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -qx "script: line 3: tap: '"'"'Head/BtnStart'"'"' is covered by '"'"'Canvas/Layers/PH/Backdrop'"'"'" <<<"$out"'
+run offscreen --headless --level 2 <<<$'wait 2\ntap Head/BtnRestart'
+check "a tap on a button slid off the screen fails" \
+  '[ $rc -eq 1 ] && grep -q "script: line 2: tap: '"'"'Head/BtnRestart'"'"' is off screen" <<<"$out"'
 
 run until --headless --level 2 <<<$'\n\nuntil Layers/Step active 1.5'
 check "until gives up after its limit, naming its line" \
   '[ $rc -eq 1 ] && grep -qx "script: line 3: until: after 1.5 s, '"'"'Layers/Step'"'"' is inactive" <<<"$out"'
 check "until waited on game time, not the whole run" 'grep -qx "ran 90 frames" <<<"$out"'
-run expect --headless --level 2 <<<$'until //Count active\nexpect //Count text "99"\nwait 1'
+run expect --headless --level 2 <<<$'until Head/BtnStart interactable 3\ntap Head/BtnStart\nuntil //Count active\nexpect //Count text "99"\nwait 1'
 check "a wrong text fails at once and stops the script" \
-  '[ $rc -eq 1 ] && grep -qx "script: line 2: expect: '"'"'//Count'"'"' shows \"15\", not \"99\"" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -qx "script: line 4: expect: '"'"'//Count'"'"' shows \"15\", not \"99\"" <<<"$out"'
 
 run parse --headless <<<$'wait 1\nswipe sideways'
 check "a bad line is refused before anything runs" \
@@ -66,7 +71,7 @@ check "a bad line is refused before anything runs" \
 out=$("$exe" --headless --script "$work/nowhere.txt" 2>&1); rc=$?
 check "a missing script file is an error" '[ $rc -eq 1 ] && grep -q "^script: cannot read" <<<"$out"'
 
-run dump --headless --level 2 <<<$'until //Count active\ndump Step'
+run dump --headless --level 2 <<<$'until Head/BtnStart interactable 3\ntap Head/BtnStart\nuntil //Count active\ndump Step'
 check "dump prints the subtree with names, state, box and text" \
   '[ $rc -eq 0 ] && grep -qx "Step  active  270,1046 210x140" <<<"$out" &&
    grep -qx "    Count  active  270,1049 210x110  \"15\"" <<<"$out"'

@@ -61,6 +61,7 @@ class GameUiControllerTest : public testing_support::HubFixture {
          {"Store", "Success", "Failed", "SkipGame", "GetStar", "SetLayer", "Door", "Step"}) {
       layers.create_child(name).set_active(false);
     }
+    layers.find("Store")->create_child("Shelf");
     engine::GameObject& loading = layers.create_child("Loading");
     loading.add_component<LoadHelper>();
     loading.set_active(false);
@@ -463,6 +464,15 @@ TEST_F(GameUiControllerTest, MainScreenButtonsOpenTheirLayers) {
     EXPECT_TRUE(layer_shown(c.layer)) << c.path;
     EXPECT_EQ(bus->sent, c.clicks ? Strings{"Click"} : Strings{}) << c.path;
   }
+  // A store layer with nothing in it yet would open unseen and never close: a logged no-op.
+  engine::GameObject& store = *LayerGroup::Instance()->layer("Store");
+  store.set_active(false);
+  scene->destroy(*store.find("Shelf"));
+  frames(1);
+  log.clear();
+  ASSERT_TRUE(press(ui_paths::kStoreButton));
+  EXPECT_FALSE(layer_shown("Store"));
+  EXPECT_TRUE(log.contains("store has nothing to show"));
   // Without the reward panels in this scene the sign-in and roulette calls are logged, not fatal.
   log.clear();
   ASSERT_TRUE(press(ui_paths::kSignButton));
