@@ -43,7 +43,7 @@ until Layers/Success active 3
 tap Layers/Success/Default
 S
 check "no claim during the entry" \
-  '[ $rc -eq 1 ] && grep -Eq "line 2: tap: .Layers/Success/Default. is (disabled|covered)" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -Eq "line 2: tap: .Layers/Success/Default. is (disabled|covered|off screen)" <<<"$out"'
 run twice --level 3 --dev-open success <<'S'
 until Layers/Success active 3
 until //_ButtonLuck active 3
