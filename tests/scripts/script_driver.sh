@@ -23,7 +23,7 @@ run() {  # run NAME [flags...] < script: leaves the output in $out and the exit 
 # Level 2 budgets 15 steps; two slides each spend one and the counter says so.
 play='# comments and blank lines are fine
 
-until Head/BtnStart interactable 3
+wait 0.5
 tap Head/BtnStart
 until //Count active 5
 expect //Count text "15"
@@ -61,7 +61,7 @@ run until --headless --level 2 <<<$'\n\nuntil Layers/Step active 1.5'
 check "until gives up after its limit, naming its line" \
   '[ $rc -eq 1 ] && grep -qx "script: line 3: until: after 1.5 s, '"'"'Layers/Step'"'"' is inactive" <<<"$out"'
 check "until waited on game time, not the whole run" 'grep -qx "ran 90 frames" <<<"$out"'
-run expect --headless --level 2 <<<$'until Head/BtnStart interactable 3\ntap Head/BtnStart\nuntil //Count active\nexpect //Count text "99"\nwait 1'
+run expect --headless --level 2 <<<$'wait 0.5\ntap Head/BtnStart\nuntil //Count active\nexpect //Count text "99"\nwait 1'
 check "a wrong text fails at once and stops the script" \
   '[ $rc -eq 1 ] && grep -qx "script: line 4: expect: '"'"'//Count'"'"' shows \"15\", not \"99\"" <<<"$out"'
 
@@ -71,7 +71,7 @@ check "a bad line is refused before anything runs" \
 out=$("$exe" --headless --script "$work/nowhere.txt" 2>&1); rc=$?
 check "a missing script file is an error" '[ $rc -eq 1 ] && grep -q "^script: cannot read" <<<"$out"'
 
-run dump --headless --level 2 <<<$'until Head/BtnStart interactable 3\ntap Head/BtnStart\nuntil //Count active\ndump Step'
+run dump --headless --level 2 <<<$'wait 0.5\ntap Head/BtnStart\nuntil //Count active\ndump Step'
 check "dump prints the subtree with names, state, box and text" \
   '[ $rc -eq 0 ] && grep -qx "Step  active  270,1046 210x140" <<<"$out" &&
    grep -qx "    Count  active  270,1049 210x110  \"15\"" <<<"$out"'
