@@ -127,7 +127,8 @@ TEST_F(AutoplayTest, TheStaminaWindowsFreeOfferComesFirst) {
   drive(bot, 120);
   EXPECT_EQ(started, 1);
   EXPECT_TRUE(player().show_ph) << "the first-time offer is used up";
-  EXPECT_EQ(player().ph, 2);
+  // The offer's two points, less the one the bot's next start on the main screen spends.
+  EXPECT_EQ(player().ph, 1);
 }
 
 TEST_F(AutoplayTest, WithNoOfferPossibleItClosesTheWindowAndWaitsOnLongFrames) {
