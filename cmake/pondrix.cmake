@@ -8,6 +8,14 @@ if(PONDRIX_SANITIZE)
   target_link_options(pondrix_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# lld links the many test executables of the sanitizer build (clang) in a fraction of the time of
+# the default linker.
+find_program(PONDRIX_LLD ld.lld)
+option(PONDRIX_USE_LLD "Link clang builds with lld when it is installed" ON)
+if(PONDRIX_USE_LLD AND PONDRIX_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_link_options(pondrix_options INTERFACE -fuse-ld=lld)
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)

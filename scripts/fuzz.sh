@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of fuzz/ (clang 16, ASan + UBSan) in build-fuzz/ and runs each for
-# SECONDS (default 15), one after another, on a corpus kept in build-fuzz/corpus/<harness>/ and
-# seeded from the shipped files. A crash leaves its input in build-fuzz/crashes/<harness>/ and
+# Builds the libFuzzer harnesses of fuzz/ (clang 16, ASan + UBSan) in build-asan/ and runs each for
+# SECONDS (default 15), one after another, on a corpus kept in build-asan/corpus/<harness>/ and
+# seeded from the shipped files. A crash leaves its input in build-asan/crashes/<harness>/ and
 # fails the script. Installs clang 16 and its runtime when missing.
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]     e.g. scripts/fuzz.sh 600 player_record_fuzz
 # PONDRIX_FUZZ_JOBS limits the build's parallel jobs; PONDRIX_FUZZ_ARGS adds libFuzzer flags.
@@ -9,29 +9,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-15}
 shift || true
-build=$root/build-fuzz
-
-# Clang 16: clang 14 cannot capture structured bindings in lambdas, nor build coroutines with
-# both ASan and coverage.
-packages=(clang-16 libclang-rt-16-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "fuzz: installing ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-  -DPONDRIX_FUZZ=ON -DPONDRIX_SANITIZE=ON -DPONDRIX_TESTS=OFF -DPONDRIX_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "${launcher[@]}" >/dev/null
-cmake --build "$build" --target pondrix_fuzzers --parallel "${PONDRIX_FUZZ_JOBS:-$(nproc)}"
+# The harnesses belong to the sanitizer build (scripts/sanitize.sh): after test.sh --sanitize
+# nothing is left to compile.
+source "$root/scripts/sanitize.sh"
+build=$sanitize_build
+PONDRIX_JOBS=${PONDRIX_FUZZ_JOBS:-${PONDRIX_JOBS:-$(nproc)}} PONDRIX_TARGET=pondrix_fuzzers \
+  "$root/scripts/setup.sh" "$build" "${sanitize_args[@]}"
 
 # Seeds per harness: files copied into its corpus (kept names, so a rerun adds nothing twice).
 seed() {
@@ -65,7 +48,7 @@ for h in "${harnesses[@]}"; do
   # shellcheck disable=SC2086
   if ! "$build/fuzz/$h" "${flags[@]}" ${PONDRIX_FUZZ_ARGS:-} -artifact_prefix="$build/crashes/$h/" \
     "$build/corpus/$h" >"$build/$h.log" 2>&1; then
-    echo "FAIL: $h found a fault (input in build-fuzz/crashes/$h/):"
+    echo "FAIL: $h found a fault (input in build-asan/crashes/$h/):"
     grep -E "ERROR|SUMMARY|runtime error" "$build/$h.log" | head -5
     fail=1
   fi
