@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "framework/language_helper_with_text.h"
+#include "map/asset_file.h"
 #include "map/resources_controller.h"
 
 namespace pondrix {
@@ -52,7 +53,7 @@ const engine::UiLibrary& game_ui() {
   if (!ui) {
     std::string error;
     std::optional<engine::UiLibrary> shipped = engine::UiLibrary::load(
-        std::filesystem::path(ResourcesController::asset_dir()) / "Pondrix" / "UI",
+        default_asset_dir() / "Pondrix" / "UI",
         game_layout_controls(), &error);
     if (!shipped) {
       engine::log_error(error);
