@@ -48,5 +48,3 @@ void BM_PlayOneShot(benchmark::State& state) {
 BENCHMARK(BM_PlayOneShot)->Unit(benchmark::kNanosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

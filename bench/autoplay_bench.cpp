@@ -25,6 +25,16 @@ namespace {
 
 using pondrix::app::Autoplay;
 
+// The bot needs what the executable loads before its first scene (designer values, the skin
+// table); loaded once for the whole benchmark program.
+bool autoplay_start_data() {
+  static const bool loaded = [] {
+    engine::Log::set_echo(false);  // the game logs every board it builds
+    return pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr);
+  }();
+  return loaded;
+}
+
 // A fresh save and scene per run, as `pondrix --headless --autoplay N` makes them.
 struct BotRun {
   explicit BotRun(engine::VideoAnswer answer)
@@ -58,6 +68,10 @@ void BM_AutoplayLevels(benchmark::State& state) {
   const int levels = static_cast<int>(state.range(0));
   double game_seconds = 0;
   int won = 0;
+  if (!autoplay_start_data()) {
+    state.SkipWithError("the game's start-up data did not load");
+    return;
+  }
   for (auto _ : state) {
     BotRun run(engine::VideoAnswer::succeed);
     Autoplay bot(*run.scene, levels, false);
@@ -74,6 +88,10 @@ BENCHMARK(BM_AutoplayLevels)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTim
 // The wait for stamina on the main screen: the window closed, no point left, a countdown
 // running; the bot waits on long frames until the next point comes.
 void BM_AutoplayStaminaWait(benchmark::State& state) {
+  if (!autoplay_start_data()) {
+    state.SkipWithError("the game's start-up data did not load");
+    return;
+  }
   double game_seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -96,14 +114,3 @@ void BM_AutoplayStaminaWait(benchmark::State& state) {
 BENCHMARK(BM_AutoplayStaminaWait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  engine::Log::set_echo(false);  // the game logs every board it builds
-  if (!pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr)) {
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

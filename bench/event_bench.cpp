@@ -56,5 +56,3 @@ void BM_Send(benchmark::State& state) {
 BENCHMARK(BM_Send)->Arg(1)->Arg(10)->Arg(100);
 
 }  // namespace
-
-BENCHMARK_MAIN();

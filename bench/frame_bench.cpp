@@ -30,5 +30,3 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -79,5 +79,3 @@ void BM_GenerateLevel(benchmark::State& state) {
 BENCHMARK(BM_GenerateLevel)->Arg(2)->Arg(138)->Arg(183)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

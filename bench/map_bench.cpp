@@ -115,5 +115,3 @@ void BM_RegistryStartUp(benchmark::State& state) {
 BENCHMARK(BM_RegistryStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -120,5 +120,3 @@ void BM_LoadAtStart(benchmark::State& state) {
 BENCHMARK(BM_LoadAtStart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -145,5 +145,3 @@ void BM_ContactPass(benchmark::State& state) {
 BENCHMARK(BM_ContactPass);
 
 }  // namespace
-
-BENCHMARK_MAIN();

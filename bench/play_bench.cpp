@@ -132,5 +132,3 @@ void BM_MoveRequest(benchmark::State& state) {
 BENCHMARK(BM_MoveRequest)->Unit(benchmark::kNanosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -55,5 +55,3 @@ BENCHMARK(BM_PoolHandsOutAFirstBoard)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

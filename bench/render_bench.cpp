@@ -230,5 +230,3 @@ BENCHMARK(BM_BoardFrame)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -77,7 +77,7 @@ enum class Server { none, refused, black_hole };
 
 // Builds the game's play scene, loads it and runs its first frame, with the caps asked of
 // `server`. Arg: 0 none configured, 1 refused, 2 black-holed.
-void BM_StartToFirstFrame(benchmark::State& state) {
+void BM_CapsStartToFirstFrame(benchmark::State& state) {
   quiet();
   const auto server = static_cast<Server>(state.range(0));
   Loopback black_hole(true);
@@ -99,7 +99,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
                  : server == Server::refused ? "server refuses"
                                              : "server never answers");
 }
-BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapsStartToFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 class Spinner : public engine::Component {
  protected:
@@ -139,5 +139,3 @@ void BM_NetworkReachable(benchmark::State& state) {
 BENCHMARK(BM_NetworkReachable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

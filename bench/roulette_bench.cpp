@@ -65,5 +65,3 @@ void BM_RouletteFrame(benchmark::State& state) {
 BENCHMARK(BM_RouletteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

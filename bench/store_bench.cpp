@@ -108,5 +108,3 @@ void BM_MainScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -115,5 +115,3 @@ void BM_FrameWithAnimators(benchmark::State& state) {
 BENCHMARK(BM_FrameWithAnimators)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -48,5 +48,3 @@ void BM_BuildInterface(benchmark::State& state) {
 BENCHMARK(BM_BuildInterface)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

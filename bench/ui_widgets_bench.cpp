@@ -157,5 +157,3 @@ void BM_WidgetsFrameGl(benchmark::State& state) {
 BENCHMARK(BM_WidgetsFrameGl)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
