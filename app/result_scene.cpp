@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "framework/design_values.h"
 #include "play/game_data.h"
 #include "play/interface_paths.h"
 #include "rewards/ad_controller.h"
@@ -23,31 +24,26 @@
 namespace pondrix::app {
 namespace {
 
-// The pointer travels from the row's left end to its right end and back in kSweepSeconds; it
-// rests just left of the first zone, so a screen starts on the multiplier the last one left.
-constexpr float kSweepSeconds = 1.6f;
-constexpr float kSweepReach = 300;
-// The pointer's contact is a thin sliver under its tip: it is in one zone at a time except on a
-// border.
-constexpr engine::Vec2 kPointerContact{6, 400};
-
-engine::ClipTable sweep_clip() {
+// The pointer travels from the row's left end to its right end and back; it rests just left of
+// the first zone, so a screen starts on the multiplier the last one left.
+engine::ClipTable sweep_clip(const SweepDesign& design) {
   engine::ClipTable clips;
   engine::AnimationClip& sweep = clips[0];
   sweep.name = "sweep";
-  sweep.duration = kSweepSeconds;
+  sweep.duration = design.seconds;
   sweep.loop = true;
   sweep.add_track("Pointer", engine::AnimatedProperty::local_position,
-                  {{0, {-kSweepReach, 0, 0}},
-                   {kSweepSeconds / 2, {kSweepReach, 0, 0}},
-                   {kSweepSeconds, {-kSweepReach, 0, 0}}});
+                  {{0, {-design.reach, 0, 0}},
+                   {design.seconds / 2, {design.reach, 0, 0}},
+                   {design.seconds, {-design.reach, 0, 0}}});
   return clips;
 }
 
 // Zones and pointer stand on the row's centre and are placed by their transform offsets, so
 // their contact rectangles (which follow the transforms) are where they are drawn across.
 void add_sweep(engine::GameObject& row) {
-  row.add_component<engine::Animator>().set_clips(sweep_clip());
+  const SweepDesign& design = design_values().result.sweep;
+  row.add_component<engine::Animator>().set_clips(sweep_clip(design));
   for (std::size_t g = 0; g < row.child_count(); ++g) {
     engine::GameObject& group = *row.child(g);
     if (group.name() == "Pointer") continue;
@@ -56,14 +52,14 @@ void add_sweep(engine::GameObject& row) {
       auto& trigger = zone.add_component<engine::Collider2D>();
       trigger.is_trigger = true;
       const auto* rect = zone.get_component<engine::RectTransform>();
-      trigger.size = {rect ? rect->size_delta.x : 100.0f, kPointerContact.y};
+      trigger.size = {rect ? rect->size_delta.x : 100.0f, design.contact.y};
     }
   }
   engine::GameObject* pointer = row.find("Pointer");
   if (!pointer) return;
   auto& body = pointer->add_component<engine::Collider2D>();
   body.is_body = true;
-  body.size = kPointerContact;
+  body.size = design.contact;
   pointer->add_component<SuccessRandomHelper>();
 }
 
@@ -79,33 +75,27 @@ void add_result_screen(engine::GameObject& layer) {
   layer.add_component<SuccessHelper>();
 }
 
-// Confetti over the board: four bursts, one in each of the game's candy colours, that go up
-// and fall back and switch themselves off once the last piece has landed.
+// Confetti over the board: a burst in each of the designer's colours, that goes up and falls
+// back and switches itself off once the last piece has landed.
 void add_fireworks(engine::Scene& scene) {
   engine::GameObject& root = scene.create_object("Firework");
   root.add_component<FireworkHelper>();
-  const struct {
-    engine::Vec3 at;
-    engine::Vec4 color;
-  } bursts[] = {{{-3.5f, 1, 2.5f}, {1, 0.62f, 0.75f, 1}},
-                {{3.5f, 1, 2.5f}, {0.56f, 0.83f, 1, 1}},
-                {{-2.5f, 1, -3}, {1, 0.82f, 0.48f, 1}},
-                {{2.5f, 1, -3}, {0.56f, 0.94f, 0.54f, 1}}};
+  const FireworkDesign& design = design_values().result.firework;
   std::uint32_t seed = 11;
-  for (const auto& b : bursts) {
+  for (const FireworkBurst& b : design.bursts) {
     engine::GameObject& burst = root.create_child("Burst");
     burst.transform().set_local_position(b.at);
     burst.transform().set_local_euler_angles({-90, 0, 0});  // emit upward
     auto& particles = burst.add_component<engine::ParticleSystem>();
-    particles.duration = 0.2f;
-    particles.bursts = {{0, 45}};
-    particles.start_lifetime = {1.2f, 1.8f};
-    particles.start_speed = {6, 10};
-    particles.start_size = {0.18f, 0.32f};
+    particles.duration = design.duration;
+    particles.bursts = {{0, design.count}};
+    particles.start_lifetime = {design.lifetime.x, design.lifetime.y};
+    particles.start_speed = {design.speed.x, design.speed.y};
+    particles.start_size = {design.size.x, design.size.y};
     particles.start_color = b.color;
-    particles.end_alpha = 0;
-    particles.gravity_modifier = 0.9f;
-    particles.cone_angle = 32;
+    particles.end_alpha = design.end_alpha;
+    particles.gravity_modifier = design.gravity;
+    particles.cone_angle = design.cone_angle;
     particles.seed = seed++;
     particles.stop_action = engine::ParticleSystem::StopAction::disable;
     burst.set_active(false);

@@ -74,6 +74,54 @@ void read_background(FieldReader& r, DesignValues& v) {
   if (r.ok()) v.background.looks = std::move(looks);
 }
 
+void read_result(FieldReader& r, DesignValues& v) {
+  SweepDesign& sweep = v.result.sweep;
+  r.object(
+      "sweep",
+      [&sweep](FieldReader& s) {
+        // A sweep of no time would divide the pointer's travel by zero.
+        s.number("seconds", sweep.seconds, 0.05f, 60, true);
+        s.number("reach", sweep.reach, 0, 2000, true);
+        s.vec2("contact", sweep.contact, 1, 2000, true);
+      },
+      true);
+  FireworkDesign& fire = v.result.firework;
+  r.object(
+      "firework",
+      [&fire](FieldReader& f) {
+        std::vector<FireworkBurst> bursts;
+        f.objects(
+            "bursts",
+            [&bursts](FieldReader& b, std::size_t) {
+              FireworkBurst burst;
+              std::vector<float> at;
+              b.numbers("at", at, -100, 100, true);
+              if (b.ok() && at.size() != 3) b.fail("field \"at\": expected [x, y, z]");
+              if (b.ok()) burst.at = {at[0], at[1], at[2]};
+              b.color("color", burst.color, true);
+              bursts.push_back(burst);
+            },
+            true);
+        if (f.ok()) fire.bursts = std::move(bursts);
+        f.number("duration", fire.duration, 0.01f, 10, true);
+        f.integer("count", fire.count, 0, 1000, true);
+        f.vec2("lifetime", fire.lifetime, 0.01f, 30, true);
+        f.vec2("speed", fire.speed, 0, 100, true);
+        f.vec2("size", fire.size, 0, 10, true);
+        f.number("end_alpha", fire.end_alpha, 0, 1, true);
+        f.number("gravity", fire.gravity, -10, 10, true);
+        f.number("cone_angle", fire.cone_angle, 0, 180, true);
+      },
+      true);
+  // A range read low to high, so a designer's swapped pair is not a silent constant.
+  for (const auto& [name, range] : {std::pair{"lifetime", fire.lifetime},
+                                    std::pair{"speed", fire.speed}, std::pair{"size", fire.size}}) {
+    if (r.ok() && range.x > range.y) {
+      r.fail(std::string("firework: field \"") + name + "\": the first number is the lowest");
+    }
+  }
+}
+
 DesignValues& current() {
   static DesignValues values;
   return values;
@@ -88,6 +136,7 @@ const std::vector<DesignFile>& design_files() {
       {"joystick.json", read_joystick},
       {"camera.json", read_camera},
       {"background.json", read_background},
+      {"result.json", read_result},
       {"plan_manager.json",
        [](FieldReader& r, DesignValues& v) { read_plan_values(r, v.plan_manager); }},
   };

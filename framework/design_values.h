@@ -71,12 +71,45 @@ struct BackgroundDesign {
   std::vector<BackgroundLook> looks{BackgroundLook{}};
 };
 
+// result.json: the result screen's pointer sweep and the confetti of a win.
+struct SweepDesign {
+  float seconds = 1.6f;  // one sweep, from the row's left end to its right end and back
+  float reach = 300;     // canvas units from the row's centre to either end
+  // The pointer's contact: a thin sliver under its tip, so it is in one zone at a time except
+  // on a border.
+  engine::Vec2 contact{6, 400};
+};
+struct FireworkBurst {
+  engine::Vec3 at{0};  // on the board, around its centre
+  engine::Vec4 color{1};
+};
+struct FireworkDesign {
+  // One in each of the game's candy colours.
+  std::vector<FireworkBurst> bursts{{{-3.5f, 1, 2.5f}, {1, 0.62f, 0.75f, 1}},
+                                    {{3.5f, 1, 2.5f}, {0.56f, 0.83f, 1, 1}},
+                                    {{-2.5f, 1, -3}, {1, 0.82f, 0.48f, 1}},
+                                    {{2.5f, 1, -3}, {0.56f, 0.94f, 0.54f, 1}}};
+  float duration = 0.2f;  // each burst's emitting cycle
+  int count = 45;         // pieces per burst
+  engine::Vec2 lifetime{1.2f, 1.8f};
+  engine::Vec2 speed{6, 10};
+  engine::Vec2 size{0.18f, 0.32f};
+  float end_alpha = 0;
+  float gravity = 0.9f;
+  float cone_angle = 32;  // degrees around straight up
+};
+struct ResultDesign {
+  SweepDesign sweep;
+  FireworkDesign firework;
+};
+
 struct DesignValues {
   HubDesign hub;
   CameraDesign camera;
   CoinFlightDesign coin_flight;
   JoystickDesign joystick;
   BackgroundDesign background;
+  ResultDesign result;
   // plan_manager.json: the reward-panel manager's values and the server it asks (rewards/).
   PlanValues plan_manager;
 };

@@ -38,6 +38,23 @@ TEST(DesignValuesTest, ShippedFilesLoadWithTheirValues) {
   EXPECT_NE(values->joystick.mode, RockerType::Fixed);
   EXPECT_GE(values->hub.turntable, 1);
   EXPECT_GE(values->hub.sign, 1);
+  // The result screen's file holds what the game ran with before it was a file.
+  const ResultDesign built_in;
+  EXPECT_FLOAT_EQ(values->result.sweep.seconds, built_in.sweep.seconds);
+  EXPECT_FLOAT_EQ(values->result.sweep.reach, built_in.sweep.reach);
+  EXPECT_EQ(values->result.sweep.contact, built_in.sweep.contact);
+  const FireworkDesign& fire = values->result.firework;
+  ASSERT_EQ(fire.bursts.size(), built_in.firework.bursts.size());
+  for (std::size_t i = 0; i < fire.bursts.size(); ++i) {
+    EXPECT_EQ(fire.bursts[i].at, built_in.firework.bursts[i].at) << i;
+    EXPECT_EQ(fire.bursts[i].color, built_in.firework.bursts[i].color) << i;
+  }
+  EXPECT_EQ(fire.count, built_in.firework.count);
+  EXPECT_EQ(fire.lifetime, built_in.firework.lifetime);
+  EXPECT_EQ(fire.speed, built_in.firework.speed);
+  EXPECT_EQ(fire.size, built_in.firework.size);
+  EXPECT_FLOAT_EQ(fire.gravity, built_in.firework.gravity);
+  EXPECT_FLOAT_EQ(fire.cone_angle, built_in.firework.cone_angle);
 }
 
 TEST(DesignValuesTest, CurveReadsBetweenAndBeyondItsKeys) {
@@ -101,6 +118,20 @@ constexpr BrokenDesign kBroken[] = {
     {"camera.json", R"({"tilt": 95})", "camera.json: field \"tilt\": 95 is out of range 10..90"},
     {"camera.json", R"({"tilt": 60, "margin_top": 0.5})",
      "camera.json: field \"margin_top\": 0.5 is out of range 0..0.45"},
+    {"result.json", R"({"sweep": {"seconds": 0, "reach": 300, "contact": [6, 400]}})",
+     "result.json: sweep: field \"seconds\": 0 is out of range 0.05..60"},
+    {"result.json",
+     R"({"sweep": {"seconds": 1, "reach": 300, "contact": 6},
+         "firework": {"bursts": [{"at": [1, 2], "color": "#ffffff"}], "duration": 0.2,
+                      "count": 45, "lifetime": [1, 2], "speed": [6, 10], "size": [0.1, 0.3],
+                      "end_alpha": 0, "gravity": 1, "cone_angle": 30}})",
+     "result.json: firework: bursts[0]: field \"at\": expected [x, y, z]"},
+    {"result.json",
+     R"({"sweep": {"seconds": 1, "reach": 300, "contact": 6},
+         "firework": {"bursts": [], "duration": 0.2, "count": 45, "lifetime": [2, 1],
+                      "speed": [6, 10], "size": [0.1, 0.3], "end_alpha": 0, "gravity": 1,
+                      "cone_angle": 30}})",
+     "result.json: firework: field \"lifetime\": the first number is the lowest"},
     {"rewardz.json", "{}", "rewardz.json: unknown designer file (no reader for it)"},
 };
 
