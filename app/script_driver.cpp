@@ -171,6 +171,10 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, std::vector<ScriptCommand> comm
 bool ScriptDriver::before_frame() {
   while (!finished_ && index_ < commands_.size()) {
     const ScriptCommand& cmd = commands_[index_];
+    // Before the first frame nothing is on screen yet, and the layers that start shown (the
+    // store builds itself there) have not hidden themselves: a line that reads or touches the
+    // screen waits for it. Only the clock may move first, so the first frame reads it.
+    if (scene_.time().frame_count == 0 && cmd.op != ScriptOp::clock) return true;
     if (phase_ == 0) started_ = scene_.time().realtime;
     const Step step = run(cmd);
     if (step == Step::again) {
@@ -233,7 +237,6 @@ ScriptDriver::Step ScriptDriver::run(const ScriptCommand& cmd) {
              << std::endl;
         return Step::next;
       }
-      if (scene_.time().frame_count == 0) return Step::again;  // nothing drawn yet
       if (!screenshot(cmd.file)) {
         fail(cmd, "screenshot: cannot write " + cmd.file);
         return Step::fail;

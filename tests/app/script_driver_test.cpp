@@ -40,6 +40,13 @@ class PointerLog : public engine::Component {
   }
 };
 
+// A layer that is shown when the scene loads and hides itself on its first frame, as the store
+// does once it has built its first page.
+class HidesOnItsFirstFrame : public engine::Component {
+ protected:
+  void on_start() override { game_object().set_active(false); }
+};
+
 class ScriptDriverTest : public testing_support::SceneFixture {
  protected:
   void SetUp() override {
@@ -146,6 +153,23 @@ TEST_F(ScriptDriverTest, CoveredAndDisabledControlsAreNotTapped) {
     }
   }
   EXPECT_EQ(clicks, 1) << "only the tap on the uncovered, enabled button clicks";
+}
+
+TEST_F(ScriptDriverTest, TheFirstLineTapsWhatTheFirstFrameShows) {
+  engine::GameObject& canvas = *scene->find("Canvas");
+  engine::GameObject& button = canvas.create_child("Start");
+  button.add_component<engine::RectTransform>().size_delta = {200, 80};
+  button.add_component<engine::Image>();
+  int clicks = 0;
+  button.add_component<engine::Button>().on_click.add_listener([&clicks] { ++clicks; });
+  engine::GameObject& layer = canvas.create_child("Store");
+  layer.add_component<engine::RectTransform>().stretch();
+  layer.add_component<engine::Image>();
+  layer.add_component<HidesOnItsFirstFrame>();
+  scene->load();
+  ASSERT_TRUE(play("tap Start")) << out.str();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(layer.active_self());
 }
 
 TEST_F(ScriptDriverTest, ClockMovesWhatTimeStampsRead) {

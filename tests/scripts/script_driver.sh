@@ -60,7 +60,8 @@ check "a tap on a button slid off the screen fails" \
 run until --headless --level 2 <<<$'\n\nuntil Layers/Step active 1.5'
 check "until gives up after its limit, naming its line" \
   '[ $rc -eq 1 ] && grep -qx "script: line 3: until: after 1.5 s, '"'"'Layers/Step'"'"' is inactive" <<<"$out"'
-check "until waited on game time, not the whole run" 'grep -qx "ran 90 frames" <<<"$out"'
+# The first frame (a script starts on what it shows), then 1.5 s of 60 frames a second.
+check "until waited on game time, not the whole run" 'grep -qx "ran 91 frames" <<<"$out"'
 run expect --headless --level 2 <<<$'wait 0.5\ntap Head/BtnStart\nuntil //Count active\nexpect //Count text "99"\nwait 1'
 check "a wrong text fails at once and stops the script" \
   '[ $rc -eq 1 ] && grep -qx "script: line 4: expect: '"'"'//Count'"'"' shows \"15\", not \"99\"" <<<"$out"'
