@@ -64,7 +64,8 @@ void DevRewardPanel::open(std::string_view panel) {
     if (!offer) return none(panel);
     // Tried by hand, the offer grants nothing and starts no level: it only says what it would do.
     return offer->Show(
-        ADController::recommend_texture, [] { engine::log("dev panels: the offer was declined"); },
+        ADController::get_recommend_texture(),
+        [] { engine::log("dev panels: the offer was declined"); },
         [] { engine::log("dev panels: the offer's video succeeded"); });
   }
   if (panel == "CaptureScreens") return open_share(*plan);

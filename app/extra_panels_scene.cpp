@@ -34,6 +34,8 @@ constexpr const char* kEnterExtendLayout = "ui_enter_extend";
 constexpr const char* kShareLayout = "capture_screens";
 constexpr const char* kTipLayout = "tips_ui";
 constexpr const char* kAboutLayout = "about_co";
+// The root of the full-screen layers on the canvas.
+constexpr const char* kLayersRoot = "Layers";
 // The level door's button that opens the test panel.
 constexpr const char* kDoorPanelsButton = "Layers/Door/BtnPanels";
 
@@ -85,6 +87,17 @@ void add_online(engine::GameObject& root, PlanManager& plan) {
   online._ButtonVideo = ui_control<engine::Button>(root, "_RewardDelog/Panel/_ButtonVideo");
   online._FxObject = ui_object(root, "_RewardDelog/Panel/_FxObject");
   plan._GameOnline = engine::Handle<OnlinePanel>(online);
+}
+
+// The online icon belongs to the main screen, so every full-screen layer opened over the main
+// screen (the store, the result screen, the stamina window) must cover it: drawn, and hit, before
+// the layers' root.
+void place_under_layers(engine::GameObject& canvas, engine::GameObject& root) {
+  if (const engine::GameObject* layers = canvas.find(kLayersRoot)) {
+    root.set_sibling_index(layers->sibling_index());
+  } else {
+    engine::log_warning("game scene: no layers root; the online icon is drawn over every layer");
+  }
 }
 
 void add_quick_click(engine::GameObject& root, PlanManager& plan) {
@@ -155,7 +168,10 @@ void add_extra_reward_panels(engine::Scene& scene, engine::GameObject& canvas, P
   if (engine::GameObject* dev = build(scene, &canvas, kDevPanelsLayout)) {
     add_dev_panels(scene, canvas, *dev, dev_open);
   }
-  if (engine::GameObject* root = build(scene, &canvas, kOnlineLayout)) add_online(*root, plan);
+  if (engine::GameObject* root = build(scene, &canvas, kOnlineLayout)) {
+    add_online(*root, plan);
+    place_under_layers(canvas, *root);
+  }
   if (engine::GameObject* root = build(scene, &canvas, kRewardBoxLayout)) {
     add_reward_box(*root, plan);
   }

@@ -8,6 +8,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "framework/zorvane.h"
 #include "map/mode_helper.h"
 #include "map/resources_controller.h"
 #include "map/skin_head.h"
@@ -18,6 +20,23 @@
 #include "ui/store_page_helper.h"
 
 namespace pondrix::app {
+namespace {
+
+// The skin offer before a level shows the skin it offers on the preview model, so the hub hands
+// the preview's picture to the dispatcher when it is created; without it the offer is blank.
+void give_hub_the_preview(engine::Scene& scene) {
+  const engine::GameObject* eye = scene.find(std::string("ModeHelper/") + ModeHelper::kCameraPath);
+  const auto* camera = eye ? eye->get_component<engine::Camera>() : nullptr;
+  engine::GameObject* hub_object = scene.find("Zorvane");
+  auto* hub = hub_object ? hub_object->get_component<Zorvane>() : nullptr;
+  if (!camera || !hub) {
+    engine::log_error("store: no preview model or no hub; the skin offer shows no picture");
+    return;
+  }
+  if (!hub->recommend_texture) hub->recommend_texture = camera->target_texture;
+}
+
+}  // namespace
 
 void add_store(engine::Scene& scene, engine::GameObject& canvas) {
   engine::GameObject* layer = canvas.find(std::string(ui_paths::kLayers) + "/Store");
@@ -35,6 +54,7 @@ void add_store(engine::Scene& scene, engine::GameObject& canvas) {
         scene, resources->player_mesh,
         resources->player_materials.empty() ? nullptr : resources->player_materials[0]);
   }
+  give_hub_the_preview(scene);
   auto heads = std::make_shared<std::vector<engine::TexturePtr>>();
   if (resources) {
     for (std::size_t i = 0; i < resources->player_materials.size(); ++i) {

@@ -51,6 +51,7 @@ void PlayerData::read_json(const engine::json::Json& in, std::vector<std::string
   read("used_skin", used_skin);
   read("first_game", first_game);
   if (!engine::json::read_int_list(in, "skins", skins)) unreadable.emplace_back("skins");
+  fold_repeated_skins();
   read("default_currency", default_currency);
   read("ph", ph);
   read("ph_time", ph_time);
@@ -115,9 +116,22 @@ void PlayerData::change_vibrate_state() {
 }
 
 void PlayerData::unlock_skin(int index, bool auto_used) {
-  skins.push_back(index);
+  // A skin won again (the wheel's skin sectors come round every day) is owned once: a second
+  // entry would list it twice wherever the skins are counted or shown.
+  if (std::find(skins.begin(), skins.end(), index) == skins.end()) skins.push_back(index);
   if (auto_used) use_skin(index);
   save();
+}
+
+void PlayerData::fold_repeated_skins() {
+  // Saves written before owned skins were checked may list one twice; keep the first of each so
+  // the unlock order stays.
+  std::vector<int> folded;
+  folded.reserve(skins.size());
+  for (const int index : skins) {
+    if (std::find(folded.begin(), folded.end(), index) == folded.end()) folded.push_back(index);
+  }
+  skins = std::move(folded);
 }
 
 void PlayerData::use_skin(int index) {

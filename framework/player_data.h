@@ -22,7 +22,7 @@ class PlayerData : public DefaultDataModel {
   int used_skin = 0;
   // True until the first game reaches settlement.
   bool first_game = true;
-  // Unlocked skin indices, in unlock order.
+  // Unlocked skin indices, in unlock order, each once.
   std::vector<int> skins{0};
   int default_currency = 0;
   // Stamina points; starting a level costs one.
@@ -60,6 +60,9 @@ class PlayerData : public DefaultDataModel {
  protected:
   void write_json(engine::json::Json& out) const override;
   void read_json(const engine::json::Json& in, std::vector<std::string>& unreadable) override;
+
+ private:
+  void fold_repeated_skins();
 };
 
 }  // namespace pondrix

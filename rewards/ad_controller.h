@@ -93,6 +93,9 @@ class ADController {
   static void show_online();
   static void show_recommend();
   [[nodiscard]] static bool have_recommend();
+  // Chooses an entry still on offer and puts its skin on the preview model; returns the picture
+  // the offer shows (the preview's, when the hub was handed it).
+  [[nodiscard]] static engine::TexturePtr get_recommend_texture();
   static void show_share();
 
   // Reward callbacks of the panels; the rewarded item's object is ignored.
@@ -135,8 +138,6 @@ class ADController {
   static void save();
   static void load_recommend_table();
   static void register_flow_handlers();
-  // The chosen entry's skin goes onto the preview model; returns the texture to show.
-  static engine::TexturePtr get_recommend_texture();
   static void preview_skin(int skin);
   static void start_level();
 };

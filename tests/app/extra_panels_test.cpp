@@ -2,16 +2,25 @@
 // and the about panel, in the game's own scene as the executable composes them, on simulated
 // time with a scripted native side.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/dev_reward_panel.h"
 #include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "framework/zorvane.h"
+#include "map/mode_helper.h"
+#include "map/resources_controller.h"
+#include "play/game_data.h"
 #include "rewards/capture_screens.h"
 #include "rewards/game_online.h"
 #include "rewards/new_reward_box.h"
@@ -20,6 +29,7 @@
 #include "rewards/touch_co.h"
 #include "rewards/ui_enter_extend.h"
 #include "tests/app/game_scene_fixture.h"
+#include "ui/layer_group.h"
 
 namespace pondrix::app {
 namespace {
@@ -284,6 +294,37 @@ TEST_F(OnlineTest, VideoDoublesAndAFailedVideoLeavesTheDialogOpen) {
   EXPECT_FALSE(active("GameOnline/_RewardDelog"));
 }
 
+// The icon is part of the main screen: a layer opened over it takes the taps meant for it, and
+// the icon answers again once the layer is gone.
+TEST_F(OnlineTest, EveryLayerOpenedOverTheMainScreenCoversTheIcon) {
+  ADController::show_online();
+  frames(2);
+  const engine::GameObject& icon = *canvas().find("GameOnline/_BUttonIcon");
+  const auto& events = scene->service<engine::EventSystem>();
+  ASSERT_TRUE(events.reachable(icon));
+  struct Case {
+    const char* key;
+    const char* layer;
+  };
+  for (const Case c : {Case{"Store", "Layers/Store"}, Case{"PH", "Layers/PH"},
+                       Case{"Success", "Layers/Success"}, Case{"Set", "Layers/SetLayer"}}) {
+    if (std::string_view(c.key) == "PH") {
+      LayerGroup::Instance()->open_layer(c.key, [] {});
+    } else {
+      LayerGroup::Instance()->open_layer(c.key);
+    }
+    run_game_seconds(1);
+    ASSERT_TRUE(active(c.layer)) << c.key;
+    EXPECT_FALSE(events.reachable(icon)) << c.key;
+    canvas().find(c.layer)->set_active(false);
+    // The result screen opens the wheel or the cards over itself; they are not under test here.
+    for (const char* panel : {"Roulette", "Flop", "FlopAll"})
+      canvas().find(panel)->set_active(false);
+    frames(2);
+    EXPECT_TRUE(events.reachable(icon)) << "after " << c.key;
+  }
+}
+
 class QuickClickTest : public ExtraPanelsTest {
  protected:
   void SetUp() override {
@@ -400,6 +441,26 @@ TEST_F(EnterExtendTest, BothSidesComeUpWhenTheToggleIsOff) {
   }
   EXPECT_TRUE(left && right);
   EXPECT_LT(offer->leftVec.x, offer->rightVec.x);
+}
+
+// Before a level and from the developer's panel alike, the offer's picture is the preview model
+// wearing the offered skin (the entry the dispatcher chose), not a blank one.
+TEST_F(EnterExtendTest, TheOfferShowsThePreviewWearingTheOfferedSkin) {
+  const std::function<void()> openers[] = {&ADController::show_recommend,
+                                           [] { DevRewardPanel::open("UIEnterExtend"); }};
+  for (const auto& opener : openers) {
+    ModeHelper& mode = *ModeHelper::Instance();
+    mode.update_mode(nullptr, nullptr);
+    opener();
+    ASSERT_TRUE(active("UIEnterExtend"));
+    const auto picture = ui_control<engine::RawImage>(canvas(), "UIEnterExtend/Panel/_RawImage");
+    ASSERT_TRUE(picture && mode.preview);
+    EXPECT_EQ(picture->texture, mode.preview);
+    const int offered = std::stoi(ADController::recommend_showed.at(ADController::index));
+    EXPECT_EQ(mode.m_skin->shared_material(),
+              ResourcesController::Instance()->get_player_material(offered));
+    canvas().find("UIEnterExtend")->set_active(false);
+  }
 }
 
 TEST_F(ExtraPanelsTest, ShareNeedsAScreenshotAndMarksItsFirstOpening) {

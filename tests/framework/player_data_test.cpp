@@ -153,6 +153,13 @@ const LoadCase kLoadCases[] = {
      R"("used_skin":5,"first_game":false,"skins":[0,6,7],"default_currency":77,"ph":-2,)"
      R"("ph_time":99,"show_ph":false})",
      true},
+    // Older saves could list a skin won twice: each is kept once, in the order first won.
+    {"repeated_skins_are_folded_in_first_won_order",
+     R"({"level":12,"used_skin":16,"skins":[0,13,16,13,0,16,4]})",
+     R"({"play_count":0,"level":12,"music_state":false,"sound_state":false,"vibrate_state":false,)"
+     R"("used_skin":16,"first_game":false,"skins":[0,13,16,4],"default_currency":77,"ph":1,)"
+     R"("ph_time":99,"show_ph":true})",
+     false},
     {"skins_not_a_list", R"({"skins":{"0":1},"level":3})",
      R"({"play_count":0,"level":3,"music_state":false,"sound_state":false,"vibrate_state":false,)"
      R"("used_skin":2,"first_game":false,"skins":[0,2],"default_currency":77,"ph":1,)"
@@ -373,7 +380,7 @@ const OperationCase kOperations[] = {
      {"Skin_Change"},
      true,
      [](const PlayerData& d, std::int64_t) {
-       return d.skins == std::vector<int>{0, 2, 2} && d.used_skin == 2;
+       return d.skins == std::vector<int>{0, 2} && d.used_skin == 2;
      }},
     {"unlock_without_using",
      [](PlayerData& d) { d.used_skin = 1; },
