@@ -13,6 +13,7 @@
 #include "framework/skin_source.h"
 #include "framework/zorvane.h"
 #include "map/asset_file.h"
+#include "map/level_message_reader.h"
 #include "map/level_validation.h"
 
 namespace pondrix {
@@ -106,7 +107,7 @@ void ResourcesController::load_levels() {
     std::optional<LevelMessage> level;
     if (read_text_file(file, text, &error)) {
       // The same check as the level toolkit's: what it calls invalid, the game never builds.
-      level = read_buildable_level(text, &error);
+      level = read_level_asset(text, &error);
       if (!level) error = file.string() + ": " + error;
     }
     if (!level) {
