@@ -54,6 +54,11 @@ seed sprite_sheet_fuzz "$assets"/Pondrix/UI/sprites.json "$seeds"/sprite_sheet/*
 seed layout_fuzz $(ls "$assets"/Pondrix/UI/*.json | grep -v '/sprites\.json$')
 seed design_values_fuzz "$assets"/design/*.json
 
+# The sanitizers' runtime does not find Debian's unversioned symbolizer by itself; without it a
+# crash report is bare addresses.
+symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+[[ -n $symbolizer ]] && export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}
+
 harnesses=("$@")
 ((${#harnesses[@]})) || harnesses=($(cd "$build/fuzz" && ls *_fuzz))
 fail=0
