@@ -24,10 +24,16 @@ class GameSceneFixture : public testing_support::SceneFixture {
     EventController::Clear();
     TolvaniAdsManager::reset_for_tests();
     ADController::reset_for_tests();
-    build_game_scene(*scene, Options{});
+    build_game_scene(*scene, options());
+    before_load();
     scene->load();
-    run_game_seconds(1.5);
+    run_game_seconds(launch_seconds());
   }
+  [[nodiscard]] virtual Options options() const { return {}; }
+  // What a test sets up once the scene is built and before its creation hooks run.
+  virtual void before_load() {}
+  // How long the launch runs before the test: until the board is built and the piece landed.
+  [[nodiscard]] virtual double launch_seconds() const { return 1.5; }
   void TearDown() override {
     SceneFixture::TearDown();
     EventController::Clear();
