@@ -399,5 +399,47 @@ TEST_F(LevelSevenFlowTest, RestartBuildsTheSameBoardUnderTheCurtainWithTheFullBu
   EXPECT_EQ(flow().m_state, Game_State::Game_Over);
 }
 
+TEST_F(LevelSevenFlowTest, OutOfStepsTheVideoGivesFiveMoreAndTheCloseGoesBackToTheSameLevel) {
+  // Down and up, over and over, spends every step without painting the board.
+  const auto spend_all = [this] {
+    for (bool down = true; piece().get_step() > 0; down = !down) {
+      swipe(down ? Direction::down : Direction::up);
+    }
+    run(0.6);  // the window's entry
+  };
+  spend_all();
+  ASSERT_TRUE(layer_shown("Step"));
+  (void)take();
+  bridge->auto_video_method = "VideoRewardCallBack";
+  tap("Layers/Step/Card/BtnVideo");
+  frame();
+  EXPECT_EQ(take(), (Strings{"Audio.Click", "Update_Step"}));
+  EXPECT_EQ(piece().get_step(), 5);
+  EXPECT_FALSE(layer_shown("Step"));
+  EXPECT_EQ(flow().m_state, Game_State::In_Game) << "play goes on";
+
+  spend_all();
+  ASSERT_TRUE(layer_shown("Step"));
+  (void)take();
+  const int level = player().level;
+  tap("Layers/Step/Card/BtnClose");
+  EXPECT_EQ(take(), (Strings{"Audio.Click", "Enter_Main", "Create_Map"}));
+  EXPECT_FALSE(layer_shown("Step"));
+  EXPECT_TRUE(layer_shown("Load"));
+  run(3.05);
+  EXPECT_EQ(take(), (Strings{"Map_Load_Success", "In_Main", "UI.Update_Level"}));
+  EXPECT_EQ(player().level, level) << "the level is given up, not passed";
+  // The day's sign-in opens once the main screen is in; then the next start plays the level over
+  // with the whole budget.
+  until_active("//_ButtonGet", 3);
+  tap("//_ButtonGet");
+  run(1.5);
+  tap("//_ButtonTomorrow");
+  run(1.0);
+  start_level();
+  EXPECT_EQ(piece().get_step(), 9);
+  EXPECT_EQ(flow().active_count(), 1);
+}
+
 }  // namespace
 }  // namespace pondrix::app
