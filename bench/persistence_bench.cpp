@@ -62,7 +62,9 @@ void report_latencies(benchmark::State& state, std::vector<double>& micros) {
   state.counters["max_us"] = micros.back();
 }
 
-void BM_SaveToSqlite(benchmark::State& state) {
+// Saves the record into a store of its own, timing each save, with `idle_us` of untimed idle
+// time after each.
+void time_saves(benchmark::State& state, int idle_us) {
   BenchDir dir;
   auto store = engine::platform::open_settings_store(dir.path);
   engine::ScopedSettingsStore scope(*store);
@@ -75,10 +77,30 @@ void BM_SaveToSqlite(benchmark::State& state) {
     data.save();
     const auto t1 = std::chrono::steady_clock::now();
     micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    if (idle_us > 0) {
+      state.PauseTiming();
+      usleep(static_cast<useconds_t>(idle_us));
+      state.ResumeTiming();
+    }
   }
   report_latencies(state, micros);
+  state.counters["checkpoints"] = static_cast<double>(store->checkpoints());
+  std::error_code ec;
+  state.counters["journal_kb"] =
+      static_cast<double>(fs::file_size(store->path().string() + "-wal", ec)) / 1024.0;
+}
+
+void BM_SaveToSqlite(benchmark::State& state) {
+  time_saves(state, 0);
 }
 BENCHMARK(BM_SaveToSqlite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same save at the pace of play: a frame's worth of idle time after each, in which the
+// journal's checkpoints get to run. Its worst case is what a frame can lose to a save.
+void BM_SaveToSqliteBetweenFrames(benchmark::State& state) {
+  time_saves(state, 2000);
+}
+BENCHMARK(BM_SaveToSqliteBetweenFrames)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_SaveToMemory(benchmark::State& state) {
   engine::MemorySettingsStore store;

@@ -3,10 +3,15 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <stop_token>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -307,6 +312,113 @@ struct SqliteSettingsStore::Statements {
 
 namespace {
 
+// A checkpoint is asked for once the journal holds this many pages (4 KB each): small enough
+// that the journal is rewound and reused often, so a commit overwrites blocks the file already
+// has rather than growing it (a flush that must also record a new size costs more).
+constexpr int kCheckpointPages = 64;
+// A journal this long means writes came too fast for a passive checkpoint ever to catch up
+// (it copies only what was committed when it began, and the journal is rewound only once all
+// of it is copied). The checkpoint then waits for a gap between writes, and a write may wait
+// for it, so the file stays bounded. Saves at the game's pace never get near it.
+constexpr int kForcedCheckpointPages = 4096;
+
+}  // namespace
+
+// Checkpoints on a thread and a connection of their own. A passive checkpoint takes no lock
+// that a commit waits for, so a set never waits while one runs, and the committed pages it has
+// not copied yet stay in the journal, where a reader (or the next start) finds them.
+class SqliteSettingsStore::Checkpointer {
+ public:
+  [[nodiscard]] static std::unique_ptr<Checkpointer> open(const fs::path& file,
+                                                          std::string& error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string mode;
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, 2000);
+      // The store's own connection closes last and checkpoints then.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      rc = exec(db, "PRAGMA synchronous=FULL");
+    }
+    // Asking for the journal mode reads the file, which opens the journal a checkpoint needs.
+    if (rc == SQLITE_OK) rc = pragma_text(db, "PRAGMA journal_mode", mode);
+    if (rc != SQLITE_OK || mode != "wal") {
+      error = rc != SQLITE_OK ? describe(db, rc) : "the second connection sees no WAL journal";
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    return std::unique_ptr<Checkpointer>(new Checkpointer(db));
+  }
+
+  ~Checkpointer() {
+    worker_.request_stop();
+    if (worker_.joinable()) worker_.join();
+    sqlite3_close_v2(db_);
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // Called inside a commit: a lock and a wake-up, never a wait on the checkpoint itself.
+  void request(int wal_pages) {
+    {
+      const std::lock_guard lock(mutex_);
+      pending_ = true;
+      wal_pages_ = wal_pages;
+      caught_up_ = false;
+    }
+    wake_.notify_one();
+  }
+
+  [[nodiscard]] std::size_t done() const { return done_.load(std::memory_order_relaxed); }
+  [[nodiscard]] bool caught_up() const { return caught_up_.load(); }
+  // The last failure's result code since the previous call, or SQLITE_OK.
+  [[nodiscard]] int take_failure() { return failure_.exchange(SQLITE_OK); }
+
+ private:
+  explicit Checkpointer(sqlite3* db)
+      : db_(db), worker_([this](const std::stop_token& stop) { run(stop); }) {}
+
+  void run(const std::stop_token& stop) {
+    for (;;) {
+      int pages = 0;
+      {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait(lock, stop, [this] { return pending_; })) return;
+        pending_ = false;
+        pages = wal_pages_;
+      }
+      const int mode =
+          pages >= kForcedCheckpointPages ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE;
+      int journal_frames = 0;
+      int copied_frames = 0;
+      const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &journal_frames, &copied_frames);
+      // Busy only means another checkpoint or a long write was in the way: the next commit
+      // asks again.
+      if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) failure_.store(rc);
+      done_.fetch_add(1, std::memory_order_relaxed);
+      if (rc == SQLITE_OK && copied_frames == journal_frames) {
+        // Everything is copied unless a commit came in meanwhile; the next commit after this
+        // rewinds the journal.
+        const std::lock_guard lock(mutex_);
+        if (!pending_) caught_up_ = true;
+      }
+    }
+  }
+
+  sqlite3* db_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  bool pending_ = false;
+  int wal_pages_ = 0;
+  std::atomic<std::size_t> done_{0};
+  std::atomic<int> failure_{SQLITE_OK};
+  std::atomic<bool> caught_up_{true};
+  std::jthread worker_;  // last: started once everything it uses exists
+};
+
+namespace {
+
 // Steps a prepared statement once and leaves it ready for the next use.
 int run(sqlite3_stmt* stmt) {
   const int rc = sqlite3_step(stmt);
@@ -330,6 +442,8 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 }
 
 void SqliteSettingsStore::close_db() {
+  if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
+  checkpointer_.reset();
   statements_.reset();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -370,6 +484,7 @@ void SqliteSettingsStore::open_file() {
       values_ = std::move(found);
       statements_ = std::make_unique<Statements>(db_);
       write_ = statements_->ready() ? db_ : nullptr;
+      if (write_) start_checkpoints();
       if (write_ && !values_.empty() && !resync()) out_of_sync_ = true;
       return;
     }
@@ -384,6 +499,7 @@ void SqliteSettingsStore::open_file() {
     if (statements_->ready()) {
       values_ = std::move(found);
       write_ = db_;
+      start_checkpoints();
       return;
     }
     a = failed(db_, statements_->upsert.prepared());
@@ -403,6 +519,34 @@ void SqliteSettingsStore::open_file() {
     line += "; could not read it either (" + read.reason + ")";
   }
   log_error(line + "; changes stay in memory for this run");
+}
+
+void SqliteSettingsStore::start_checkpoints() {
+  std::string error;
+  checkpointer_ = Checkpointer::open(path_, error);
+  if (!checkpointer_) {
+    // SQLite's own checkpoints on commit stay on: slower saves now and then, a bounded journal.
+    log_warning("settings store: " + path_.string() +
+                ": no connection for checkpoints of its own (" + error +
+                "); saves checkpoint as they commit");
+    return;
+  }
+  // Replaces SQLite's checkpoint on commit.
+  sqlite3_wal_hook(db_, &SqliteSettingsStore::on_commit, this);
+}
+
+int SqliteSettingsStore::on_commit(void* self, sqlite3*, const char*, int wal_pages) {
+  auto* store = static_cast<SqliteSettingsStore*>(self);
+  if (wal_pages >= kCheckpointPages) store->checkpointer_->request(wal_pages);
+  return SQLITE_OK;
+}
+
+std::size_t SqliteSettingsStore::checkpoints() const {
+  return checkpointer_ ? checkpointer_->done() : 0;
+}
+
+bool SqliteSettingsStore::checkpoints_caught_up() const {
+  return checkpointer_ && checkpointer_->caught_up();
 }
 
 bool SqliteSettingsStore::resync() {
@@ -430,6 +574,11 @@ void SqliteSettingsStore::write(const std::string& what, const std::function<boo
   const bool resyncing = out_of_sync_;
   const bool ok = resyncing ? resync() : change();
   if (ok) {
+    if (const int failure = checkpointer_ ? checkpointer_->take_failure() : SQLITE_OK) {
+      // Committed changes are safe in the journal; only its length is at stake.
+      log_warning("settings store: a checkpoint of " + path_.string() + " failed (" +
+                  describe(nullptr, failure) + "); the journal grows until one succeeds");
+    }
     if (out_of_sync_) {
       log("settings store: writing " + path_.string() + " works again; " +
           std::to_string(values_.size()) + " values saved");

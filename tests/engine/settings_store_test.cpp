@@ -120,6 +120,81 @@ TEST(SettingsStore, ValuesKeepTheirKindAndSurviveReopening) {
   EXPECT_TRUE(open_settings_store(dir.path)->values().empty());
 }
 
+// The value under `key` as another connection reads it now, through the journal.
+std::string stored_text(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  std::string value =
+      sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return value;
+}
+
+// Waits (up to a deadline far beyond any machine's need) until the store's thread has copied
+// every commit into the database file.
+bool wait_for_checkpoints(const SqliteSettingsStore& store) {
+  for (int i = 0; i < 2000 && !store.checkpoints_caught_up(); ++i) usleep(5000);
+  return store.checkpoints_caught_up();
+}
+
+// Values of some kilobytes fill the journal fast, so checkpoints run on the store's thread
+// while the writes go on: each committed value is there for another connection the moment its
+// set returns, and all of them after reopening.
+TEST(SettingsStore, CommitsRacingCheckpointsKeepEveryChange) {
+  TempDir dir;
+  const fs::path file = settings_file(dir.path);
+  std::map<std::string, std::string> expected;
+  {
+    auto store = open_settings_store(dir.path);
+    ASSERT_TRUE(store->writable());
+    const std::string filler(6000, 'x');
+    for (int i = 0; i < 300; ++i) {
+      const std::string key = "key" + std::to_string(i % 23);
+      const std::string value = std::to_string(i) + filler;
+      store->set_string(key, value);
+      expected[key] = value;
+      if (i % 9 == 4) {
+        store->delete_key("key" + std::to_string((i + 5) % 23));
+        expected.erase("key" + std::to_string((i + 5) % 23));
+      }
+      if (i % 25 == 0) {
+        ASSERT_EQ(stored_text(file, key), value) << "set " << i;
+      }
+    }
+    EXPECT_GT(store->checkpoints(), 0u) << "the journal was never checkpointed";
+    EXPECT_EQ(store->integrity_check(), "ok");
+  }
+  auto store = open_settings_store(dir.path);
+  EXPECT_EQ(store->integrity_check(), "ok");
+  ASSERT_EQ(store->values().size(), expected.size());
+  for (const auto& [key, value] : expected) EXPECT_EQ(store->get_string(key), value) << key;
+}
+
+// Between bursts of saves the checkpoints catch up, the journal is rewound, and the next burst
+// overwrites the same blocks: its file stays the size of one burst, not of all of them.
+TEST(SettingsStore, TheJournalIsRewoundBetweenBurstsOfSaves) {
+  TempDir dir;
+  auto store = open_settings_store(dir.path);
+  ASSERT_TRUE(store->writable());
+  const fs::path wal = settings_file(dir.path).string() + "-wal";
+  const std::string filler(6000, 'y');
+  std::uintmax_t first_burst = 0;
+  for (int burst = 0; burst < 6; ++burst) {
+    // Some 3 pages a set: past the point where a checkpoint is asked for.
+    for (int i = 0; i < 40; ++i) {
+      store->set_string("k" + std::to_string(i % 5), std::to_string(burst * 100 + i) + filler);
+    }
+    ASSERT_TRUE(wait_for_checkpoints(*store)) << "burst " << burst;
+    if (burst == 0) first_burst = fs::file_size(wal);
+  }
+  EXPECT_GT(store->checkpoints(), 0u);
+  EXPECT_LE(fs::file_size(wal), first_burst + first_burst / 2);
+}
+
 TEST(SettingsStore, ScopedStoreIsWhatSettingsReaches) {
   MemorySettingsStore outer;
   MemorySettingsStore inner;
