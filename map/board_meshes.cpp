@@ -21,7 +21,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 constexpr float kHalfPi = glm::half_pi<float>();
-constexpr int kBevelSteps = 4;
+constexpr int kBevelSteps = 3;
 constexpr float kSame = 1e-6f;
 
 // Sides N, E, S, W and the corners between consecutive sides: NE, SE, SW, NW. Positions in a
@@ -258,20 +258,22 @@ engine::MeshPtr ground_block() {
   return mesh;
 }
 
+// A tile is a few pixels of rounding across on a phone's board: two steps draw it as smoothly
+// as more would. Only the lowest box shows its underside edge; the others sit in it.
 engine::MeshPtr raised_tile() {
   auto mesh = std::make_shared<engine::Mesh>("MapItem");
   namespace mb = engine::mesh_builder;
   constexpr float base = 0.04f;
   constexpr float pad = 0.035f;
-  append_painted(*mesh, mb::bevelled_box({0.96f, base, 0.96f}, 0.018f, 2, {0, base / 2, 0}), 0.7f,
+  append_painted(*mesh, mb::bevelled_box({0.96f, base, 0.96f}, 0.018f, 1, {0, base / 2, 0}), 0.7f,
                  false);
   const float body = kTileHeight - pad;
-  append_painted(
-      *mesh,
-      mb::bevelled_box({0.9f, body - base / 2, 0.9f}, 0.07f, 3, {0, (body + base / 2) / 2, 0}),
-      0.88f, false);
-  append_painted(*mesh, mb::bevelled_box({0.6f, pad * 2, 0.6f}, 0.03f, 3, {0, body, 0}), 1.0f,
-                 false);
+  append_painted(*mesh,
+                 mb::bevelled_box_open_below({0.9f, body - base / 2, 0.9f}, 0.07f, 2,
+                                             {0, (body + base / 2) / 2, 0}),
+                 0.88f, false);
+  append_painted(*mesh, mb::bevelled_box_open_below({0.6f, pad * 2, 0.6f}, 0.03f, 2, {0, body, 0}),
+                 1.0f, false);
   return mesh;
 }
 
@@ -279,10 +281,11 @@ engine::MeshPtr dent_tile() {
   auto mesh = std::make_shared<engine::Mesh>("Dent");
   namespace mb = engine::mesh_builder;
   append_painted(*mesh,
-                 mb::bevelled_box({0.93f, kDentHeight, 0.93f}, 0.03f, 3, {0, kDentHeight / 2, 0}),
+                 mb::bevelled_box({0.93f, kDentHeight, 0.93f}, 0.03f, 2, {0, kDentHeight / 2, 0}),
                  0.86f, false);
-  append_painted(*mesh, mb::bevelled_box({0.72f, 0.016f, 0.72f}, 0.008f, 1, {0, kDentHeight, 0}),
-                 1.0f, false);
+  append_painted(
+      *mesh, mb::bevelled_box_open_below({0.72f, 0.016f, 0.72f}, 0.008f, 1, {0, kDentHeight, 0}),
+      1.0f, false);
   return mesh;
 }
 

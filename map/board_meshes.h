@@ -16,7 +16,7 @@ inline constexpr float kWallGap = 0.05f;
 inline constexpr float kWallBevel = 0.12f;
 inline constexpr float kWallCorner = 0.24f;
 // Segments of the corner roundings and of the notches, seen from above.
-inline constexpr int kCornerSteps = 6;
+inline constexpr int kCornerSteps = 4;
 inline constexpr int kNotchSteps = 4;
 // Tiles: the top of a raised tile and of a painted (dented) one.
 inline constexpr float kTileHeight = 0.24f;

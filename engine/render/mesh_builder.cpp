@@ -48,7 +48,7 @@ Vec3 axis_abs(const Vec3& v) {
 }
 
 MeshPtr rounded_box(const char* name, const Vec3& size, float radius, int segments,
-                    const Vec3& center) {
+                    const Vec3& center, bool bottom = true) {
   auto mesh = std::make_shared<Mesh>(name);
   const Vec3 half = glm::max(size * 0.5f, Vec3{0});
   radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
@@ -59,6 +59,7 @@ MeshPtr rounded_box(const char* name, const Vec3& size, float radius, int segmen
   const Face faces[] = {{{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}},
                         {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
   for (const Face& f : faces) {
+    if (!bottom && f.n.y < 0) continue;
     // Seen from the front: r to the right, u up, so that cross(u, r) = n.
     const Vec3 r = glm::cross(f.n, f.u);
     const float hr = glm::dot(axis_abs(r), half);
@@ -135,6 +136,10 @@ MeshPtr box(const Vec3& size, const Vec3& center) {
 
 MeshPtr bevelled_box(const Vec3& size, float radius, int segments, const Vec3& center) {
   return rounded_box("BevelledBox", size, radius, std::max(segments, 1), center);
+}
+
+MeshPtr bevelled_box_open_below(const Vec3& size, float radius, int segments, const Vec3& center) {
+  return rounded_box("BevelledBox", size, radius, std::max(segments, 1), center, false);
 }
 
 MeshPtr quad(const Vec2& size, const Vec3& center) {

@@ -14,6 +14,11 @@ namespace engine::mesh_builder {
 // rounding made of `segments` steps. Normals are smooth across the roundings.
 [[nodiscard]] MeshPtr bevelled_box(const Vec3& size, float radius, int segments = 3,
                                    const Vec3& center = {0, 0, 0});
+// The same without the face that looks down (and the lower half of the bottom roundings): for a
+// box whose underside sits inside another or on the floor, where nobody sees it and a rasteriser
+// would still pay for it.
+[[nodiscard]] MeshPtr bevelled_box_open_below(const Vec3& size, float radius, int segments = 3,
+                                              const Vec3& center = {0, 0, 0});
 // A flat rectangle in the x-y plane facing -z (toward a camera looking forward).
 [[nodiscard]] MeshPtr quad(const Vec2& size, const Vec3& center = {0, 0, 0});
 // A flat rectangle in the x-z plane facing up (+y); `size` is x by z.
