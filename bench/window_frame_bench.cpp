@@ -50,7 +50,8 @@ double peak_rss_mb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void print_line(const char* what, std::vector<double> frames, int draw_calls, long long triangles) {
+void print_line(const char* what, std::vector<double> frames, int draw_calls, int interface_draws,
+                long long triangles) {
   if (frames.size() > kWarmFrames) {
     frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(kWarmFrames));
   }
@@ -59,10 +60,10 @@ void print_line(const char* what, std::vector<double> frames, int draw_calls, lo
     return frames.empty() ? 0.0 : frames[static_cast<std::size_t>(q * (frames.size() - 1))];
   };
   std::printf(
-      "%-7s cpu/frame ms: median %6.2f  p90 %6.2f  worst %6.2f | draws %4d  triangles %7lld"
-      " | peak RSS %6.1f MB\n",
-      what, at(0.5), at(0.9), frames.empty() ? 0.0 : frames.back(), draw_calls, triangles,
-      peak_rss_mb());
+      "%-7s cpu/frame ms: median %6.2f  p90 %6.2f  worst %6.2f | draws %4d + %3d interface"
+      "  triangles %7lld | peak RSS %6.1f MB\n",
+      what, at(0.5), at(0.9), frames.empty() ? 0.0 : frames.back(), draw_calls, interface_draws,
+      triangles, peak_rss_mb());
   std::fflush(stdout);
 }
 
@@ -91,7 +92,7 @@ int run_bare(int frame_count) {
     frames.push_back(thread_cpu_ms() - start);
   }
   glFinish();
-  print_line("bare", frames, 1, 0);
+  print_line("bare", frames, 1, 0, 0);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
@@ -184,7 +185,7 @@ int run_game(int frame_count) {
   const engine::GlRenderer::Stats& stats = created.backend->renderer().stats();
   const std::string what = "level " + std::to_string(*options.level);
   std::printf("game on %s (%d samples)\n", what.c_str(), created.backend->renderer().samples());
-  print_line("game", frames, stats.draw_calls + stats.interface_draw_calls, stats.triangles);
+  print_line("game", frames, stats.draw_calls, stats.interface_draw_calls, stats.triangles);
   return 0;
 }
 

@@ -258,8 +258,9 @@ engine::MeshPtr ground_block() {
   return mesh;
 }
 
-// A tile is a few pixels of rounding across on a phone's board: two steps draw it as smoothly
-// as more would. Only the lowest box shows its underside edge; the others sit in it.
+// A tile's roundings are a few pixels across on a phone's board: one step on each face (two
+// per edge, with smooth normals) draws them as smoothly as more would, and a board has a hundred
+// tiles. Only the lowest box shows its underside edge; the others sit in it.
 engine::MeshPtr raised_tile() {
   auto mesh = std::make_shared<engine::Mesh>("MapItem");
   namespace mb = engine::mesh_builder;
@@ -269,10 +270,10 @@ engine::MeshPtr raised_tile() {
                  false);
   const float body = kTileHeight - pad;
   append_painted(*mesh,
-                 mb::bevelled_box_open_below({0.9f, body - base / 2, 0.9f}, 0.07f, 2,
+                 mb::bevelled_box_open_below({0.9f, body - base / 2, 0.9f}, 0.07f, 1,
                                              {0, (body + base / 2) / 2, 0}),
                  0.88f, false);
-  append_painted(*mesh, mb::bevelled_box_open_below({0.6f, pad * 2, 0.6f}, 0.03f, 2, {0, body, 0}),
+  append_painted(*mesh, mb::bevelled_box_open_below({0.6f, pad * 2, 0.6f}, 0.03f, 1, {0, body, 0}),
                  1.0f, false);
   return mesh;
 }

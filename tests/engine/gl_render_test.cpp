@@ -459,6 +459,108 @@ namespace {
 
 // An object on a surface of its own colour: the outline draws a dark edge round it where the
 // two colours would otherwise run together.
+// Copies of one mesh share draws. A board of them, each with its own colour, some hidden, must
+// come out as it does when every copy has a mesh of its own (and so a draw of its own).
+class BoardOfCopies {
+ public:
+  static constexpr int kColumns = 5;
+  static constexpr int kRows = 4;
+  static Vec3 cell(int column, int row) {
+    return {-3.0f + 1.5f * static_cast<float>(column), 0, -4.5f + 3.0f * static_cast<float>(row)};
+  }
+  // Hidden: one object inactive, one renderer disabled.
+  static bool inactive(int column, int row) { return column == 1 && row == 2; }
+  static bool disabled(int column, int row) { return column == 3 && row == 0; }
+  // Red, green and blue in turn, some of them shared and some each box's own copy.
+  static Vec4 color(int column, int row) {
+    static const Vec4 colors[] = {
+        {0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.85f, 0.1f, 1}, {0.1f, 0.2f, 0.95f, 1}};
+    return colors[(column + 2 * row) % 3];
+  }
+
+  static void build(Scene& scene, bool shared_mesh) {
+    const MeshPtr mesh = mesh_builder::bevelled_box({1.2f, 1.2f, 1.2f}, 0.2f);
+    const MaterialPtr red = make_material(color(0, 0));
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        GameObject& o = scene.create_object("Copy");
+        o.transform().set_position(cell(column, row));
+        o.add_component<MeshFilter>().mesh = shared_mesh ? mesh : std::make_shared<Mesh>(*mesh);
+        auto& r = o.add_component<MeshRenderer>();
+        r.set_shared_material(red);
+        const Vec4 c = color(column, row);
+        if (c != color(0, 0)) {
+          r.material()->set_color(Material::kColor, c);
+          r.material()->set_color(Material::kHighlightColor, c);
+        }
+        if (inactive(column, row)) o.set_active(false);
+        if (disabled(column, row)) r.set_enabled(false);
+      }
+    }
+  }
+};
+
+TEST_F(GlRenderTest, CopiesOfOneMeshDrawTogetherAsEachWouldAloneEachInItsOwnColour) {
+  BoardOfCopies::build(*scene, false);
+  frame();
+  const std::vector<std::uint8_t> alone = pixels;
+  const int alone_draws = backend().renderer().stats().draw_calls;
+  TearDown();
+
+  SetUp();
+  BoardOfCopies::build(*scene, true);
+  frame();
+  EXPECT_LT(backend().renderer().stats().draw_calls, alone_draws) << "the copies share draws";
+  int differing = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    const int d = std::abs(pixels[i] - alone[i]) + std::abs(pixels[i + 1] - alone[i + 1]) +
+                  std::abs(pixels[i + 2] - alone[i + 2]);
+    if (d > 24) ++differing;
+  }
+  EXPECT_EQ(differing, 0) << "pixels that differ from the picture drawn a copy at a time";
+
+  for (int row = 0; row < BoardOfCopies::kRows; ++row) {
+    for (int column = 0; column < BoardOfCopies::kColumns; ++column) {
+      const Rgba c = seen_at(BoardOfCopies::cell(column, row) + Vec3{0, 1.2f, 0});
+      const Vec4 want = BoardOfCopies::color(column, row);
+      const bool hidden =
+          BoardOfCopies::inactive(column, row) || BoardOfCopies::disabled(column, row);
+      SCOPED_TRACE("copy " + std::to_string(column) + "," + std::to_string(row));
+      EXPECT_EQ(reddish(c), !hidden && want.r > 0.5f);
+      EXPECT_EQ(greenish(c), !hidden && want.g > 0.5f);
+      EXPECT_EQ(bluish(c), !hidden && want.b > 0.5f);
+    }
+  }
+}
+
+// Things out of the camera's view are left out, but anything reaching into it is drawn, however
+// far away its centre is.
+TEST_F(GlRenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
+  const MaterialPtr red = make_material({0.9f, 0.1f, 0.1f, 1}, shaders::unlit);
+  auto plank = [&](const Vec3& at, const Vec2& size) {
+    GameObject& o = scene->create_object("Plank");
+    o.transform().set_position(at);
+    o.add_component<MeshFilter>().mesh = mesh_builder::plane(size);
+    o.add_component<MeshRenderer>().set_shared_material(red);
+  };
+  plank({0, 0, 0}, {1, 1});
+  frame();
+  const std::int64_t one = backend().renderer().stats().triangles;
+
+  // The view reaches about 4 units to each side and 7 up and down.
+  plank({40, 0, 0}, {2, 2});
+  plank({0, 0, -30}, {2, 2});
+  plank({0, 40, 0}, {2, 2});  // behind the camera
+  frame();
+  EXPECT_EQ(backend().renderer().stats().triangles, one) << "out of view, not drawn";
+
+  plank({9, 0, 0}, {12, 1});    // centre well off to the right, left end at x = 3
+  plank({0, 0, -12}, {1, 12});  // centre below the picture, top end at z = -6
+  frame();
+  EXPECT_TRUE(reddish(seen_at({3.5f, 0, 0})));
+  EXPECT_TRUE(reddish(seen_at({0, 0, -6.5f})));
+}
+
 TEST_F(GlRenderTest, AnOutlineSeparatesAnObjectFromASurfaceOfItsOwnColour) {
   const MaterialPtr same = make_material({0.95f, 0.45f, 0.35f, 1});
   auto darkest_across = [&](float outline) {

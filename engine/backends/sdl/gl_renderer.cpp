@@ -3,7 +3,9 @@
 #include "engine/backends/sdl/text_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,34 +27,51 @@ namespace engine {
 
 namespace {
 
+// Meshes are drawn instanced: each instance brings its world matrix, its material's two colours
+// and its rim light, so every copy of a mesh that shares the rest of its state (the whole board's
+// tiles, each painted its own colour) is one draw.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_hcolor;
+layout(location = 10) in float i_rim;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
 uniform float u_outline;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+flat out vec4 v_main;
+flat out vec4 v_high;
+flat out float v_rim;
 void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   // An outline pass grows the mesh along its normals and draws only the back of the shell.
-  vec4 world = u_model * vec4(a_position + a_normal * u_outline, 1.0);
+  vec4 world = model * vec4(a_position + a_normal * u_outline, 1.0);
+  // The cofactor matrix is the inverse transpose times the determinant: normals stay
+  // perpendicular under any scale, and the sign keeps them outward on a mirrored object.
+  mat3 m = mat3(model);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   v_world = world.xyz;
-  v_normal = u_normal_matrix * a_normal;
+  v_normal = cofactor * a_normal * sign(dot(m[0], cofactor[0]));
   v_uv = a_uv;
   v_color = a_color;
+  v_main = i_color;
+  v_high = i_hcolor;
+  v_rim = i_rim;
   gl_Position = u_view_proj * world;
 }
 )";
 
 // Shading 0: soft lit; 1: flat colour; 2: vertical gradient "_HColor" (bottom) to "_Color" (top).
 constexpr const char* kMeshFragment = R"(
-uniform vec4 u_color;
-uniform vec4 u_hcolor;
 uniform int u_shading;
 uniform bool u_has_texture;
 uniform sampler2D u_texture;
@@ -60,20 +79,22 @@ uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera_pos;
-uniform float u_rim_light;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+flat in vec4 v_main;
+flat in vec4 v_high;
+flat in float v_rim;
 out vec4 o_color;
 void main() {
   vec4 tex = u_has_texture ? texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) : vec4(1.0);
   if (u_shading == 1) {
-    o_color = u_color * v_color * tex;
+    o_color = v_main * v_color * tex;
     return;
   }
   if (u_shading == 2) {
-    o_color = mix(u_hcolor, u_color, clamp(v_uv.y, 0.0, 1.0)) * v_color * tex;
+    o_color = mix(v_high, v_main, clamp(v_uv.y, 0.0, 1.0)) * v_color * tex;
     return;
   }
   vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
@@ -83,14 +104,14 @@ void main() {
   float wrap = dot(n, l) * 0.5 + 0.5;
   float diffuse = wrap * wrap;
   float up = smoothstep(0.35, 0.9, n.y);
-  vec3 base = mix(u_color.rgb, u_hcolor.rgb, up) * v_color.rgb * tex.rgb;
+  vec3 base = mix(v_main.rgb, v_high.rgb, up) * v_color.rgb * tex.rgb;
   vec3 col = base * (u_ambient + u_light_color * diffuse * 0.75);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-  col += mix(u_hcolor.rgb, vec3(1.0), 0.5) * rim * 0.16;
-  col += vec3(u_rim_light) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
+  col += mix(v_high.rgb, vec3(1.0), 0.5) * rim * 0.16;
+  col += vec3(v_rim) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
   vec3 h = normalize(l + v);
   col += u_light_color * pow(max(dot(n, h), 0.0), 48.0) * 0.10;
-  o_color = vec4(col, u_color.a * v_color.a * tex.a);
+  o_color = vec4(col, v_main.a * v_color.a * tex.a);
 }
 )";
 
@@ -194,6 +215,40 @@ bool transparent(const Material& m) {
   return m.blend != BlendMode::opaque || m.shader == shaders::additive;
 }
 
+// What a material sets besides its colours: draws whose keys are equal can share one draw.
+auto state_key(const Material& m) {
+  return std::make_tuple(shading_of(m), m.main_texture.get(), m.double_sided, m.blend,
+                         m.shader == shaders::additive);
+}
+
+// The six planes of a view-projection's clip volume, inside where dot(plane, (p, 1)) >= 0.
+struct Frustum {
+  std::array<Vec4, 6> planes;
+};
+
+Frustum frustum_of(const Mat4& view_proj) {
+  const auto row = [&view_proj](int r) {
+    return Vec4{view_proj[0][r], view_proj[1][r], view_proj[2][r], view_proj[3][r]};
+  };
+  const Vec4 x = row(0), y = row(1), z = row(2), w = row(3);
+  return {{w + x, w - x, w + y, w - y, w + z, w - z}};
+}
+
+// Whether any of the item's world box can be in view; its outline's growth counts.
+bool in_view(const Frustum& frustum, const RenderItem& item) {
+  MeshBounds box = item.filter->mesh->bounds.transformed(item.world);
+  if (item.renderer->outline_width > 0) {
+    const glm::mat3 m(item.world);
+    const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+    box.extents += Vec3(item.renderer->outline_width * scale);
+  }
+  for (const Vec4& p : frustum.planes) {
+    const Vec3 n{p};
+    if (glm::dot(n, box.center) + p.w < -glm::dot(glm::abs(n), box.extents)) return false;
+  }
+  return true;
+}
+
 void set_blend(const Material& m) {
   if (m.blend == BlendMode::additive || m.shader == shaders::additive) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -223,6 +278,7 @@ GlRenderer::~GlRenderer() {
   gl::delete_buffer(quad_vbo_);
   gl::delete_vertex_array(fx_vao_);
   gl::delete_buffer(fx_vbo_);
+  gl::delete_buffer(instance_vbo_);
 }
 
 bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
@@ -238,13 +294,10 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   if (!effect_program_) return false;
 
   auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  mu_ = {at(mesh_program_, "u_model"),         at(mesh_program_, "u_view_proj"),
-         at(mesh_program_, "u_normal_matrix"), at(mesh_program_, "u_color"),
-         at(mesh_program_, "u_hcolor"),        at(mesh_program_, "u_shading"),
-         at(mesh_program_, "u_has_texture"),   at(mesh_program_, "u_light_dir"),
-         at(mesh_program_, "u_light_color"),   at(mesh_program_, "u_ambient"),
-         at(mesh_program_, "u_camera_pos"),    at(mesh_program_, "u_outline"),
-         at(mesh_program_, "u_rim_light")};
+  mu_ = {at(mesh_program_, "u_view_proj"),   at(mesh_program_, "u_shading"),
+         at(mesh_program_, "u_has_texture"), at(mesh_program_, "u_light_dir"),
+         at(mesh_program_, "u_light_color"), at(mesh_program_, "u_ambient"),
+         at(mesh_program_, "u_camera_pos"),  at(mesh_program_, "u_outline")};
   glUseProgram(mesh_program_);
   glUniform1i(at(mesh_program_, "u_texture"), 0);
   bg_top_ = at(background_program_, "u_top");
@@ -257,6 +310,7 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   glUseProgram(effect_program_);
   glUniform1i(at(effect_program_, "u_glyphs"), 0);
 
+  glGenBuffers(1, &instance_vbo_);
   glGenVertexArrays(1, &empty_vao_);
   glGenVertexArrays(1, &quad_vao_);
   glGenBuffers(1, &quad_vbo_);
@@ -533,36 +587,56 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   const Vec3 ambient = light ? light->ambient : Vec3{0.42f, 0.45f, 0.52f};
   const float shadow_strength = light ? light->shadow_strength : 0.35f;
 
-  // Opaque draws sorted by material to spare state changes; transparent ones far to near.
-  struct Draw {
-    const RenderItem* item;
-    const Material* material;
-    std::size_t slot;
-    float depth;
-    int queue;
-  };
-  std::vector<Draw> opaque, blended;
+  // Opaque draws sorted by state and then mesh, so that each run of one mesh in one state is a
+  // single instanced draw; transparent ones far to near, where only neighbours in that order
+  // share a draw (instances draw in order, so the blending comes out the same).
+  const Frustum frustum = frustum_of(view_proj);
+  std::vector<MeshDraw> opaque, blended;
   for (const RenderItem& item : items_) {
-    if (!seen(*item.renderer)) continue;
+    if (!seen(*item.renderer) || !in_view(frustum, item)) continue;
     const auto& mats = item.renderer->shared_materials();
     const float depth = glm::dot(Vec3(item.world[3]) - eye, cam_forward);
     for (std::size_t i = 0; i < mats.size(); ++i) {
       if (!mats[i]) continue;
-      const Draw d{&item, mats[i].get(), i, depth, mats[i]->render_queue};
+      const MeshDraw d{&item, mats[i].get(), i, depth, mats[i]->render_queue};
       (transparent(*mats[i]) ? blended : opaque).push_back(d);
     }
   }
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.item->renderer->sorting_order != b.item->renderer->sorting_order) {
-      return a.item->renderer->sorting_order < b.item->renderer->sorting_order;
-    }
-    return a.material < b.material;
+  std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    const auto key = [](const MeshDraw& d) {
+      return std::make_tuple(d.queue, d.item->renderer->sorting_order, state_key(*d.material),
+                             d.item->filter->mesh->id(), d.slot);
+    };
+    return key(a) < key(b);
   });
-  std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) {
+  std::stable_sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.depth > b.depth;
   });
+
+  instances_.clear();
+  const std::vector<MeshRun> opaque_runs = batch(opaque);
+  const std::vector<MeshRun> blended_runs = batch(blended);
+  // Outlines: the back faces of a slightly grown shell, flat in a deeper shade of the object's
+  // main colour, so the edge shows wherever the object meets a surface of its own colour.
+  std::vector<MeshRun> outline_runs;
+  for (const RenderItem& item : items_) {
+    const MaterialPtr first = item.renderer->shared_material();
+    if (item.renderer->outline_width <= 0 || !first || !seen(*item.renderer) ||
+        !in_view(frustum, item)) {
+      continue;
+    }
+    const Vec4 deep{Vec3(first->color()) * 0.42f, 1};
+    MeshRun run{&item, first.get(), 0, instances_.size(), 1, item.renderer->outline_width};
+    run.whole_mesh = true;
+    outline_runs.push_back(run);
+    instances_.push_back({item.world, deep, deep, 0, {}});
+  }
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                 instances_.data(), GL_STREAM_DRAW);
+  }
 
   glUseProgram(mesh_program_);
   glUniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
@@ -577,81 +651,21 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  const Material* bound_material = nullptr;
-  std::uint64_t bound_revision = ~0ull;
-  const RenderItem* bound_item = nullptr;
-  auto draw = [&](const Draw& d) {
-    const Mesh& mesh = *d.item->filter->mesh;
-    const GlResources::MeshBuffers& buffers = resources_.mesh(d.item->filter->mesh);
-    if (d.item != bound_item) {
-      glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(d.item->world));
-      const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.item->world)));
-      glUniformMatrix3fv(mu_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-      glUniform1f(mu_.rim_light, d.item->renderer->rim_light);
-      glBindVertexArray(buffers.vao);
-      bound_item = d.item;
-    }
-    if (d.material != bound_material || d.material->revision() != bound_revision) {
-      const Material& m = *d.material;
-      glUniform4fv(mu_.color, 1, glm::value_ptr(m.get_color(Material::kColor)));
-      glUniform4fv(mu_.hcolor, 1,
-                   glm::value_ptr(m.has_color(Material::kHighlightColor)
-                                      ? m.get_color(Material::kHighlightColor)
-                                      : m.get_color(Material::kColor)));
-      glUniform1i(mu_.shading, shading_of(m));
-      const GLuint texture = resources_.texture(m.main_texture);
-      glUniform1i(mu_.has_texture, texture ? 1 : 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, texture);
-      if (m.double_sided) {
-        glDisable(GL_CULL_FACE);
-      } else {
-        glEnable(GL_CULL_FACE);
-      }
-      if (transparent(m)) set_blend(m);
-      bound_material = d.material;
-      bound_revision = m.revision();
-    }
-    const SubMesh sub = mesh.submesh_for(d.slot);
-    const std::uint32_t count = std::min<std::uint32_t>(
-        sub.index_count, static_cast<std::uint32_t>(mesh.indices.size()) -
-                             std::min<std::uint32_t>(sub.first_index, mesh.indices.size()));
-    if (count == 0) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(sub.first_index * sizeof(std::uint32_t)));
-    ++stats_.draw_calls;
-    stats_.triangles += count / 3;
-  };
-
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const Draw& d : opaque) draw(d);
+  for (const MeshRun& run : opaque_runs) draw_run(run);
 
-  // Outlines: the back faces of a slightly grown shell, flat in a deeper shade of the object's
-  // main colour, so the edge shows wherever the object meets a surface of its own colour.
-  for (const RenderItem& item : items_) {
-    const MaterialPtr first = item.renderer->shared_material();
-    if (item.renderer->outline_width <= 0 || !first || !seen(*item.renderer)) continue;
-    const GlResources::MeshBuffers& buffers = resources_.mesh(item.filter->mesh);
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.world));
-    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(item.world)));
-    glUniformMatrix3fv(mu_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform1f(mu_.outline, item.renderer->outline_width);
-    const Vec4 c = first->color();
-    const Vec4 deep{Vec3(c) * 0.42f, 1};
-    glUniform4fv(mu_.color, 1, glm::value_ptr(deep));
-    glUniform1i(mu_.shading, 1);
-    glUniform1i(mu_.has_texture, 0);
+  if (!outline_runs.empty()) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    glBindVertexArray(buffers.vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.filter->mesh->indices.size()),
-                   GL_UNSIGNED_INT, nullptr);
-    ++stats_.draw_calls;
+    glUniform1i(mu_.shading, 1);
+    glUniform1i(mu_.has_texture, 0);
+    for (const MeshRun& run : outline_runs) {
+      glUniform1f(mu_.outline, run.outline);
+      draw_run(run);
+    }
     glCullFace(GL_BACK);
     glUniform1f(mu_.outline, 0);
-    bound_material = nullptr;
-    bound_item = nullptr;
   }
 
   // Blob shadows: soft dark discs on the plane under each caster's lowest point.
@@ -682,11 +696,9 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 
-  if (!blended.empty()) {
+  if (!blended_runs.empty()) {
     glUseProgram(mesh_program_);
-    bound_material = nullptr;
-    bound_item = nullptr;
-    for (const Draw& d : blended) draw(d);
+    for (const MeshRun& run : blended_runs) draw_run(run);
   }
   glBindVertexArray(0);
 
@@ -788,6 +800,74 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+}
+
+std::vector<GlRenderer::MeshRun> GlRenderer::batch(const std::vector<MeshDraw>& draws) {
+  std::vector<MeshRun> runs;
+  for (const MeshDraw& d : draws) {
+    const Material& m = *d.material;
+    const Vec4 color = m.get_color(Material::kColor);
+    const Vec4 high =
+        m.has_color(Material::kHighlightColor) ? m.get_color(Material::kHighlightColor) : color;
+    MeshRun* last = runs.empty() ? nullptr : &runs.back();
+    if (!last || last->item->filter->mesh != d.item->filter->mesh || last->slot != d.slot ||
+        state_key(*last->material) != state_key(m)) {
+      runs.push_back({d.item, d.material, d.slot, instances_.size(), 0, 0});
+      last = &runs.back();
+    }
+    ++last->instance_count;
+    instances_.push_back({d.item->world, color, high, d.item->renderer->rim_light, {}});
+  }
+  return runs;
+}
+
+void GlRenderer::draw_run(const MeshRun& run) {
+  const Mesh& mesh = *run.item->filter->mesh;
+  std::uint32_t first = 0;
+  auto count = static_cast<std::uint32_t>(mesh.indices.size());
+  if (!run.whole_mesh) {
+    const SubMesh sub = mesh.submesh_for(run.slot);
+    first = std::min<std::uint32_t>(sub.first_index, count);
+    count = std::min(sub.index_count, count - first);
+  }
+  if (count == 0 || run.instance_count == 0) return;
+  const GlResources::MeshBuffers& buffers = resources_.mesh(run.item->filter->mesh);
+  glBindVertexArray(buffers.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  // The mesh's own attributes are 0-3; the instance's follow, one step per instance.
+  const std::size_t base = run.instance_first * sizeof(MeshInstance);
+  const auto attribute = [base](GLuint index, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(base + offset));
+    glVertexAttribDivisor(index, 1);
+  };
+  for (GLuint c = 0; c < 4; ++c) {
+    attribute(4 + c, 4, offsetof(MeshInstance, model) + c * sizeof(Vec4));
+  }
+  attribute(8, 4, offsetof(MeshInstance, color));
+  attribute(9, 4, offsetof(MeshInstance, high));
+  attribute(10, 1, offsetof(MeshInstance, rim));
+  if (!run.whole_mesh) {
+    // Outline runs set their own state; a material's run sets the material's.
+    const Material& m = *run.material;
+    glUniform1i(mu_.shading, shading_of(m));
+    const GLuint texture = resources_.texture(m.main_texture);
+    glUniform1i(mu_.has_texture, texture ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (m.double_sided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
+    if (transparent(m)) set_blend(m);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(first * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(run.instance_count));
+  ++stats_.draw_calls;
+  stats_.triangles += static_cast<std::int64_t>(count / 3) * run.instance_count;
 }
 
 void GlRenderer::draw_effects(const std::vector<EffectVertex>& vertices, bool additive) {

@@ -78,6 +78,36 @@ class GlRenderer final : public SceneRenderer {
   void draw_into_texture(const Scene& scene, const Camera& camera);
   void draw_background(const Vec4& color);
 
+  // One material slot of one item, as seen by a camera.
+  struct MeshDraw {
+    const RenderItem* item;
+    const Material* material;
+    std::size_t slot;
+    float depth;
+    int queue;
+  };
+  // What differs between the copies in one instanced draw.
+  struct MeshInstance {
+    Mat4 model;
+    Vec4 color;  // "_Color"
+    Vec4 high;   // "_HColor", or "_Color" without one
+    float rim;
+    float padding[3];
+  };
+  // Consecutive draws of one mesh range in one state: instances_[instance_first ...].
+  struct MeshRun {
+    const RenderItem* item;
+    const Material* material;
+    std::size_t slot;
+    std::size_t instance_first;
+    std::size_t instance_count;
+    float outline;
+    bool whole_mesh = false;  // an outline: every index, in the state the caller set
+  };
+  // Appends the draws' instances to instances_ and returns their runs, in the draws' order.
+  [[nodiscard]] std::vector<MeshRun> batch(const std::vector<MeshDraw>& draws);
+  void draw_run(const MeshRun& run);
+
   struct EffectVertex {
     Vec3 position;
     Vec3 uv_kind;  // uv (-1..1 for shapes, atlas for glyphs), kind: 0 disc, 1 ribbon, 2 glyph
@@ -91,12 +121,13 @@ class GlRenderer final : public SceneRenderer {
 
   GLuint mesh_program_ = 0, background_program_ = 0, shadow_program_ = 0, effect_program_ = 0;
   struct MeshUniforms {
-    GLint model, view_proj, normal_matrix, color, hcolor, shading, has_texture, light_dir,
-        light_color, ambient, camera_pos, outline, rim_light;
+    GLint view_proj, shading, has_texture, light_dir, light_color, ambient, camera_pos, outline;
   } mu_{};
   GLint bg_top_ = -1, bg_bottom_ = -1;
   GLint sh_view_proj_ = -1, sh_center_ = -1, sh_radius_ = -1, sh_strength_ = -1;
   GLint fx_view_proj_ = -1;
+  GLuint instance_vbo_ = 0;
+  std::vector<MeshInstance> instances_;
   GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0, fx_vao_ = 0, fx_vbo_ = 0;
 
   int wanted_samples_ = 4;
