@@ -1,0 +1,282 @@
+// A long run of the autoplay bot in the offscreen window (Mesa's software rasteriser), with the
+// player's real SQLite store in a scratch folder and the sound device open, as a player's machine
+// runs the game. It samples the resident memory each time a level is won and times every frame
+// by phase: input (window events), physics (physics steps and first-frame hooks), interface
+// (input routing of the interface), update (frame updates, routines, tweens, late updates),
+// render (the scene's drawing), sweep (end-of-frame routines, destruction) and swap (the picture
+// to the window). Frames run as fast as they can on simulated time, so the minutes cover more
+// play than a person would get through.
+// Not a Google Benchmark: scripts/soak.sh runs it. Usage: soak_bench MINUTES [SLOWEST]
+// (default 30 minutes, the 12 slowest frames).
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_scene.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "engine/audio/audio_service.h"
+#include "engine/backends/sdl/audio_mixer.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/native_bridge.h"
+#include "engine/platform/sqlite_settings_store.h"
+#include "framework/zorvane.h"
+#include "map/resources_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The moments of one frame, in the order they come; the phases lie between them.
+enum Mark {
+  frame_start,
+  input_done,
+  physics_done,
+  interface_done,
+  updates_done,
+  render_done,
+  frame_done,
+  swap_done,
+  mark_count
+};
+constexpr std::array<const char*, mark_count - 1> kPhaseNames{
+    "input", "physics", "interface", "update", "render", "sweep", "swap"};
+
+struct FrameTimes {
+  std::array<Clock::time_point, mark_count> at{};
+  void mark(Mark m) { at[m] = Clock::now(); }
+};
+
+struct SlowFrame {
+  double total_ms = 0;
+  std::int64_t frame = 0;
+  int level = 0;
+  std::array<double, mark_count - 1> phase_ms{};
+};
+
+// Marks a frame from inside the scene's own order: scene services are called in the order they
+// were made, so one made before the game's scene sees a phase begin and one made after sees it
+// end.
+template <bool First>
+class PhaseProbe final : public engine::SceneService {
+ public:
+  explicit PhaseProbe(engine::Scene& scene) : SceneService(scene) {}
+  FrameTimes* times = nullptr;
+  void before_updates() override { times->mark(First ? physics_done : interface_done); }
+  void render() override { times->mark(First ? updates_done : render_done); }
+};
+
+// The window's backend with the frame's outer marks around it.
+class TimedBackend final : public engine::Backend {
+ public:
+  TimedBackend(engine::Backend& inner, FrameTimes& times) : inner_(inner), times_(times) {}
+  bool poll(engine::Scene& scene) override {
+    times_.at.fill({});
+    times_.mark(frame_start);
+    const bool go = inner_.poll(scene);
+    times_.mark(input_done);
+    return go;
+  }
+  void present(engine::Scene& scene) override {
+    times_.mark(frame_done);
+    inner_.present(scene);
+    times_.mark(swap_done);
+  }
+  double now() override { return inner_.now(); }
+  [[nodiscard]] bool paced() const override { return inner_.paced(); }
+
+ private:
+  engine::Backend& inner_;
+  FrameTimes& times_;
+};
+
+double resident_mb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+SlowFrame measure(const FrameTimes& t, std::int64_t frame, int level) {
+  SlowFrame f;
+  f.frame = frame;
+  f.level = level;
+  // A mark a frame did not reach (no service call) counts its phase as nothing.
+  Clock::time_point last = t.at[frame_start];
+  for (int m = 1; m < mark_count; ++m) {
+    const Clock::time_point at = t.at[m] == Clock::time_point{} ? last : t.at[m];
+    f.phase_ms[m - 1] = std::chrono::duration<double, std::milli>(at - last).count();
+    last = at;
+  }
+  f.total_ms = std::chrono::duration<double, std::milli>(last - t.at[frame_start]).count();
+  return f;
+}
+
+// The report's own stream: the game's scene prints lines of its own on standard output.
+FILE* g_report = stdout;
+
+void print_frame(const SlowFrame& f) {
+  std::fprintf(g_report, "  frame %lld (level %d): %.1f ms =", static_cast<long long>(f.frame),
+               f.level, f.total_ms);
+  for (std::size_t p = 0; p < kPhaseNames.size(); ++p) {
+    std::fprintf(g_report, "%s %s %.1f", p ? "," : "", kPhaseNames[p], f.phase_ms[p]);
+  }
+  std::fprintf(g_report, "\n");
+}
+
+int player_level() {
+  const pondrix::Zorvane* hub = pondrix::Zorvane::Instance();
+  return hub ? hub->player_data.level : -1;
+}
+
+int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
+  engine::Log::set_echo(false);
+  if (!pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr)) {
+    return 1;
+  }
+  engine::set_native_bridge(
+      std::make_unique<engine::DesktopNativeBridge>(engine::VideoAnswer::succeed));
+  auto store = engine::platform::open_settings_store(data);
+  const engine::ScopedSettingsStore scoped(*store);
+  engine::SdlOptions sdl;
+  sdl.width = 750;
+  sdl.height = 1334;
+  sdl.paced = false;
+  sdl.hidden = true;
+  sdl.vsync = false;
+  auto created = engine::SdlBackend::create(sdl);
+  if (!created.backend) {
+    std::fprintf(stderr, "soak: no window: %s\n", created.error.c_str());
+    return 1;
+  }
+  auto audio = engine::MixerAudioOutput::open();
+  if (!audio.output) std::fprintf(stderr, "soak: no sound (%s)\n", audio.error.c_str());
+
+  FrameTimes times;
+  engine::Scene scene;
+  scene.service<PhaseProbe<true>>().times = &times;
+  if (audio.output) scene.service<engine::AudioService>().set_output(audio.output);
+  pondrix::app::build_game_scene(scene, pondrix::app::Options{});
+  TimedBackend backend(*created.backend, times);
+
+  pondrix::app::Autoplay bot(scene, 1'000'000, false);
+  const Clock::time_point end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double, std::ratio<60>>(minutes));
+  std::int64_t frame = 0;
+  int level = -1;
+  int levels_seen = 0;
+  double warm_mb = 0;
+  double peak_mb = 0;
+  std::vector<SlowFrame> slowest;
+  SlowFrame first_frame;
+  engine::FrameLoopOptions loop;
+  loop.before_frame = [&] {
+    // Made after the first frame, so that it comes after every service loading made and the
+    // window's renderer, which joins the scene at the first poll (the first frame's render
+    // shows under sweep).
+    if (frame == 1) scene.service<PhaseProbe<false>>().times = &times;
+    if (frame > 0) {
+      const SlowFrame f = measure(times, frame, level);
+      if (frame == 1) first_frame = f;
+      // The first level's frames pay for every first use (shaders, glyphs, pools): warm-up.
+      if (levels_seen >= 1) {
+        slowest.push_back(f);
+        std::sort(slowest.begin(), slowest.end(),
+                  [](const SlowFrame& a, const SlowFrame& b) { return a.total_ms > b.total_ms; });
+        if (slowest.size() > slowest_kept) slowest.pop_back();
+      }
+    }
+    if (const int now_level = player_level(); now_level != level) {
+      const double mb = resident_mb();
+      peak_mb = std::max(peak_mb, mb);
+      if (level >= 0) {
+        ++levels_seen;
+        if (levels_seen == 1) warm_mb = mb;
+        std::fprintf(g_report, "level %d reached after %lld frames: resident %.1f MB\n", now_level,
+                     static_cast<long long>(frame), mb);
+        std::fflush(g_report);
+      }
+      level = now_level;
+    }
+    ++frame;
+    if (Clock::now() >= end) return false;
+    const bool go = bot.before_frame();
+    loop.simulated_frame_seconds = bot.frame_seconds();
+    return go;
+  };
+  engine::run_frame_loop(scene, backend, loop);
+  const double end_mb = resident_mb();
+  peak_mb = std::max(peak_mb, end_mb);
+
+  std::fprintf(g_report, "soak: %.1f minutes, %lld frames, %d levels won; %s\n", minutes,
+               static_cast<long long>(frame), bot.report().won,
+               bot.failure().empty() ? "the bot played on to the end" : bot.failure().c_str());
+  if (levels_seen >= 1) {
+    std::fprintf(g_report,
+                 "memory: %.1f MB after the first level, %.1f MB at the end, growth %.1f MB, "
+                 "peak %.1f MB\n",
+                 warm_mb, end_mb, end_mb - warm_mb, peak_mb);
+  } else {
+    std::fprintf(g_report,
+                 "memory: no level was won, so there is no warm-up point; %.1f MB at the end\n",
+                 end_mb);
+  }
+  std::fprintf(g_report, "first frame:\n");
+  print_frame(first_frame);
+  std::fprintf(g_report, "slowest %zu frames after the first level:\n", slowest.size());
+  for (const SlowFrame& f : slowest) print_frame(f);
+  return bot.failure().empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const double minutes = argc > 1 ? std::atof(argv[1]) : 30.0;
+  const int kept = argc > 2 ? std::atoi(argv[2]) : 12;
+  if (!(minutes > 0) || kept < 1) {
+    std::fprintf(stderr, "usage: soak_bench MINUTES [SLOWEST]\n");
+    return 2;
+  }
+  // The report goes to standard output; what the game prints goes nowhere.
+  std::fflush(stdout);
+  const int report_fd = dup(STDOUT_FILENO);
+  const int null_fd = open("/dev/null", O_WRONLY);
+  if (report_fd >= 0 && null_fd >= 0 && dup2(null_fd, STDOUT_FILENO) >= 0) {
+    g_report = fdopen(report_fd, "w");
+    setvbuf(g_report, nullptr, _IOLBF, 0);
+  }
+  if (null_fd >= 0) close(null_fd);
+  std::string pattern = (fs::temp_directory_path() / "pondrix-soak-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("soak: scratch folder");
+    return 1;
+  }
+  std::ifstream loadavg("/proc/loadavg");
+  std::string load;
+  std::getline(loadavg, load);
+  std::fprintf(g_report, "soak of %.1f minutes; load average %s\n", minutes, load.c_str());
+  const int status = soak(minutes, static_cast<std::size_t>(kept), pattern);
+  std::error_code ec;
+  fs::remove_all(pattern, ec);
+  return status;
+}
