@@ -32,7 +32,7 @@ max_len() {
 # Seeds per harness: files copied into its corpus (kept names, so a rerun adds nothing twice).
 # Files longer than the harness's max_len are left out: libFuzzer would cut them into text that is
 # no longer JSON. The small seeds under fuzz/seeds/ hold every kind of entry of the longer
-# shipped files.
+# shipped files (a longer layout trimmed to the children that reach code no shorter one does).
 seed() {
   local corpus=$build/corpus/$1 limit
   limit=$(max_len "$1")
@@ -51,7 +51,7 @@ seed player_record_fuzz "$seeds"/player_record/*
 seed caps_body_fuzz "$seeds"/caps_body/*
 seed replay_moves_fuzz "$seeds"/replay_moves/*
 seed sprite_sheet_fuzz "$assets"/Pondrix/UI/sprites.json "$seeds"/sprite_sheet/*
-seed layout_fuzz $(ls "$assets"/Pondrix/UI/*.json | grep -v '/sprites\.json$')
+seed layout_fuzz $(ls "$assets"/Pondrix/UI/*.json | grep -v '/sprites\.json$') "$seeds"/layout/*
 seed design_values_fuzz "$assets"/design/*.json
 
 # The sanitizers' runtime does not find Debian's unversioned symbolizer by itself; without it a
