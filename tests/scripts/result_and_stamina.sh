@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The result screen and the stamina window played through the real input stream: the plain
-# reward, the doubled one with a video that completes and one that fails, and the stamina
-# window's first-time offer, then its regular mode on the same save.
+# The result screen and the stamina window reached as a player reaches them, through the real
+# input stream: start, the level's solution swiped move by move, then the plain reward, the
+# doubled one with a video that completes and one that fails; and the stamina window opened by a
+# start with no stamina left, in its first-time mode and then its regular mode on the same save.
 set -u
 build=${1:?build dir}
 exe=$build/app/pondrix
@@ -18,85 +19,118 @@ run() {  # run NAME [flags...] < script: leaves the output in $out and the exit 
   out=$("$exe" --headless "$@" --script "$work/$name.txt" 2>&1)
   rc=$?
 }
+# The currency the counter showed at each "dump Cash/Amount" line, in order.
+amounts() { sed -nE 's/^Amount .*"([0-9]+)"$/\1/p' <<<"$out"; }
 
-# The buttons answer only once the entry has levelled up; the exit then leaves for the next
-# board under the curtain.
-run plain --level 3 --dev-open success <<'S'
+# Level 7 (asset 6) on a new save, won by the level tool's solution, one swipe a slide.
+level=6
+moves=$("$build/tools/pondrix-levels/pondrix-levels" solve $level | head -n 1)
+[ -n "$moves" ] || { echo "FAIL: no solution for level $level"; exit 1; }
+win="wait 0.5
+tap Head/BtnStart
+until //Count active 5
+wait 1
+$(for m in $moves; do printf 'swipe %s\nwait 0.6\n' "$m"; done)
 until Layers/Success active 3
-until //_ButtonLuck active 3
+"
+# The first result screen of a day opens the day's free spin over itself once the entry has
+# levelled up; its buttons answer from then on.
+spin='until //_ButtonLuck active 3
 tap //_ButtonLuck
 until //_ButtonClose active 8
 tap //_ButtonClose
 wait 0.6
-tap Layers/Success/Default
-expect Cash/Amount text "100"
+dump Cash/Amount
+'
+
+run plain --level $level <<<"$win$spin"'tap Layers/Success/Default
+dump Cash/Amount
 wait 0.5
 expect Layers/Success inactive
 expect Layers/Loading active
-S
-check "the day's free spin (50), then Default pays 50 and leaves" '[ $rc -eq 0 ]'
+until Layers/Loading inactive 4
+expect Level/Label text "Level 8"
+'
+check "the level played and won, Default pays 50 and leaves for the next board" \
+  '[ $rc -eq 0 ] && [ "$(amounts | tr "\n" " ")" = "$(amounts | head -n 1) $(( $(amounts | head -n 1) + 50 )) " ]'
 
 # What a player cannot press, a script cannot: a tap during the entry, and a second tap once
 # the reward is claimed, fail on their line.
-run early --level 3 --dev-open success <<'S'
-until Layers/Success active 3
-tap Layers/Success/Default
-S
+run early --level $level <<<"${win}tap Layers/Success/Default"
 check "no claim during the entry" \
-  '[ $rc -eq 1 ] && grep -Eq "line 2: tap: .Layers/Success/Default. is (disabled|covered|off screen)" <<<"$out"'
-run twice --level 3 --dev-open success <<'S'
-until Layers/Success active 3
-until //_ButtonLuck active 3
-tap //_ButtonLuck
-until //_ButtonClose active 8
-tap //_ButtonClose
-wait 0.6
-tap Layers/Success/Default
-tap Layers/Success/Default
-S
+  '[ $rc -eq 1 ] && grep -Eq "tap: .Layers/Success/Default. is (disabled|covered|off screen)" <<<"$out"'
+run twice --level $level <<<"$win${spin}tap Layers/Success/Default
+tap Layers/Success/Default"
 check "no second claim during the exit" \
-  '[ $rc -eq 1 ] && grep -q "line 8: tap: .Layers/Success/Default. is disabled" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -q "tap: .Layers/Success/Default. is disabled" <<<"$out"'
 
-double='until Layers/Success active 3
-until //_ButtonLuck active 3
-tap //_ButtonLuck
-until //_ButtonClose active 8
-tap //_ButtonClose
-wait 0.6
-tap Layers/Success/Double
+double="$win${spin}tap Layers/Success/Double
 wait 2.5
+"
+run double_ok --level $level --ads succeed <<<"$double"'expect Layers/Success inactive
+dump Cash/Amount
 '
-run double_ok --level 3 --dev-open success --ads succeed <<<"$double"$'expect Layers/Success inactive\ndump Cash/Amount\n'
 check "Double with a completed video pays 50 times a zone's multiplier and leaves" \
-  '[ $rc -eq 0 ] && grep -Eq "^Amount .*\"(150|200|300)\"$" <<<"$out"'
-run double_fail --level 3 --dev-open success --ads fail <<<"$double"$'expect Layers/Success active\nexpect Layers/Success/Default interactable\nexpect Cash/Amount text "50"\ntap Layers/Success/Default\nexpect Cash/Amount text "100"\n'
-check "Double with a failed video pays nothing and lets the player choose again" '[ $rc -eq 0 ]'
+  '[ $rc -eq 0 ] && grep -Eqx "100|150|250" <<<"$(( $(amounts | tail -n 1) - $(amounts | head -n 1) ))"'
+run double_fail --level $level --ads fail <<<"$double"'expect Layers/Success active
+expect Layers/Success/Default interactable
+dump Cash/Amount
+tap Layers/Success/Default
+dump Cash/Amount
+'
+check "Double with a failed video pays nothing and lets the player choose again" \
+  '[ $rc -eq 0 ] && [ "$(amounts | sed -n 2p)" = "$(amounts | head -n 1)" ] &&
+   [ "$(amounts | sed -n 3p)" = "$(( $(amounts | head -n 1) + 50 ))" ]'
 
-# Stamina: the first-time free offer on a new save ends the first-time mode for good.
+# Stamina on one save: a new player has 5 points, and each start spends one. A start with none
+# left opens the window; its offers start the blocked level without spending a point.
 save=$work/save
-run first --data-dir "$save" --dev-open ph <<'S'
-until Layers/PH active 3
+start='wait 0.5
+tap Head/BtnStart
+'
+spend() {  # spend N: N starts, each into the level and then out of the game
+  local n
+  for ((n = 0; n < $1; n++)); do
+    run spend --level $level --data-dir "$save" <<<"${start}until //Count active 5"
+    [ $rc -eq 0 ] || { echo "FAIL: a start with stamina did not reach the level"; echo "$out" | tail -n 5; fail=1; }
+  done
+}
+spend 5
+run first --data-dir "$save" <<<"${start}until Layers/PH active 3
+expect PH/Amount text \"0\"
 expect Layers/PH/First active
 expect Layers/PH/Default inactive
+wait 0.6
 tap Layers/PH/First/BtnFree
 expect Layers/PH inactive
-expect PH/Amount text "7"
-S
-check "first-time mode: free +2 starts the level" '[ $rc -eq 0 ] && grep -q "the blocked level starts now" <<<"$out"'
-run regular --data-dir "$save" --dev-open ph <<'S'
-until Layers/PH active 3
+expect PH/Amount text \"2\"
+until //Count active 3
+expect PH/Amount text \"2\"
+"
+check "out of stamina, first-time mode: free +2 starts the level at once" '[ $rc -eq 0 ]'
+spend 2
+regular="${start}until Layers/PH active 3
 expect Layers/PH/First inactive
 expect Layers/PH/Default active
-tap Layers/PH/Default/BtnClose
+wait 0.6
+"
+run regular --data-dir "$save" <<<"${regular}tap Layers/PH/Default/BtnClose
 expect Layers/PH inactive
-S
-check "regular mode: the close starts nothing" \
-  '[ $rc -eq 0 ] && ! grep -q "the blocked level starts now" <<<"$out"'
-run broke --data-dir "$save" --dev-open ph <<'S'
-until Layers/PH active 3
-tap Layers/PH/Default/BtnCash
-S
+wait 0.5
+expect //Count inactive
+expect Head/BtnStart interactable
+expect PH/Amount text \"0\"
+"
+check "out of stamina again, regular mode: the close starts nothing" '[ $rc -eq 0 ]'
+run broke --data-dir "$save" <<<"${regular}tap Layers/PH/Default/BtnCash"
 check "regular mode: the cash play is shut below 500" \
-  '[ $rc -eq 1 ] && grep -q "line 2: tap: .Layers/PH/Default/BtnCash. is disabled" <<<"$out"'
+  '[ $rc -eq 1 ] && grep -q "tap: .Layers/PH/Default/BtnCash. is disabled" <<<"$out"'
+run video --data-dir "$save" --ads succeed <<<"${regular}tap Layers/PH/Default/BtnVideo
+until Layers/PH inactive 2
+expect PH/Amount text \"2\"
+until //Count active 3
+expect PH/Amount text \"2\"
+"
+check "regular mode: a completed video gives +2 and starts the level" '[ $rc -eq 0 ]'
 
 exit $fail
