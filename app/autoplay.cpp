@@ -8,6 +8,7 @@
 #include "app/panel_exit.h"
 #include "app/script_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/event_system.h"
@@ -20,6 +21,7 @@
 #include "play/player_controller.h"
 #include "play/replay.h"
 #include "ui/layer_group.h"
+#include "ui/ph_window.h"
 
 namespace pondrix::app {
 namespace {
@@ -195,6 +197,11 @@ Autoplay::Act Autoplay::decide() {
   asked_double_ = false;
   presses_result_ = 0;
   if (engine::GameObject* window = open_layer("PH")) {
+    // A player watches the video an offer asked for: the window ignores presses meanwhile, and
+    // neither the next offer nor the close is tried until this one has failed.
+    if (const auto* w = window->get_component<PHWindow>(); w && w->waiting_for_video()) {
+      return Act::idle;
+    }
     if (stamina_window(*window) == Act::acted) return Act::acted;
   } else {
     tried_offers_.clear();
@@ -204,6 +211,8 @@ Autoplay::Act Autoplay::decide() {
     const Zorvane* hub = Zorvane::Instance();
     if (hub && hub->player_data.ph <= 0) return Act::idle;
     waiting_for_stamina_ = false;
+    engine::log("autoplay: a stamina point came after " +
+                std::to_string(std::lround(scene_.time().time - wait_started_)) + " game seconds");
   }
   if (play() == Act::acted) return Act::acted;
   return main_screen();
@@ -228,6 +237,7 @@ Autoplay::Act Autoplay::stamina_window(engine::GameObject& layer) {
     }
     if (press(layer.find(offer), offer)) {
       tried_offers_.push_back(offer);
+      engine::log(std::string("autoplay: stamina window: ") + offer);
       return Act::acted;
     }
   }
@@ -235,6 +245,11 @@ Autoplay::Act Autoplay::stamina_window(engine::GameObject& layer) {
     if (press(layer.find(close), close)) {
       const Zorvane* hub = Zorvane::Instance();
       waiting_for_stamina_ = hub && hub->player_data.ph <= 0;
+      if (waiting_for_stamina_) {
+        wait_started_ = scene_.time().time;
+        engine::log(std::string("autoplay: stamina window: ") + close +
+                    "; no offer works, waiting on the main screen for a point");
+      }
       return Act::acted;
     }
   }

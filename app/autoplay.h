@@ -99,6 +99,7 @@ class Autoplay {
   bool asked_double_ = false;
   int presses_result_ = 0;
   bool waiting_for_stamina_ = false;
+  double wait_started_ = 0;  // game time the wait for a stamina point began
   // The board being played, its plan and how far it has got.
   engine::Handle<engine::GameObject> planned_board_;
   std::vector<Direction> plan_;

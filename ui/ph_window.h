@@ -37,6 +37,9 @@ class PHWindow : public engine::Component, public LayerActionContent {
   void on_click_cash();
   void on_click_close();
 
+  // A video asked for by an offer is still playing: the window answers nothing until it ends.
+  [[nodiscard]] bool waiting_for_video() const { return waiting_video; }
+
   [[nodiscard]] const char* type_name() const override { return "PHWindow"; }
 
  protected:

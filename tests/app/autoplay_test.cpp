@@ -24,6 +24,7 @@
 #include "tests/app/game_scene_fixture.h"
 #include "tests/support/scene_fixture.h"
 #include "ui/layer_group.h"
+#include "ui/ph_window.h"
 
 namespace pondrix::app {
 namespace {
@@ -154,6 +155,25 @@ TEST_F(AutoplayTest, WithNoOfferPossibleItClosesTheWindowAndWaitsOnLongFrames) {
   EXPECT_LT(frames_run, 1500);
   EXPECT_GT(scene->time().time - countdown_from, 290) << "a whole countdown was waited out";
   EXPECT_TRUE(bot.failure().empty()) << bot.failure();
+}
+
+TEST_F(AutoplayTest, AVideoOfferIsWatchedToItsEndBeforeTheCoinsAreTried) {
+  // The simulated video plays for longer than the bot's pause between two taps.
+  const engine::ScopedNativeBridge failing(
+      std::make_unique<engine::DesktopNativeBridge>(engine::VideoAnswer::fail));
+  player().ph = 0;
+  player().show_ph = true;
+  player().default_currency = PHWindow::kCashPrice;
+  int started = 0;
+  engine::GameObject* window = LayerGroup::Instance()->layer("PH");
+  LayerGroup::Instance()->open_layer("PH", [&started] { ++started; });
+  Autoplay bot(*scene, 1, false);
+  int frames_run = drive(bot, 70);
+  ASSERT_TRUE(window->active_self()) << "nothing else was pressed while the video played";
+  EXPECT_EQ(player().default_currency, PHWindow::kCashPrice);
+  while (started == 0 && frames_run < 600 && drive(bot, 1) == 1) ++frames_run;
+  EXPECT_EQ(started, 1) << "the coins paid for the play once the video had failed";
+  EXPECT_EQ(player().default_currency, 0);
 }
 
 TEST_F(AutoplayTest, NothingToPressEndsTheRunNamingTheScreen) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The autoplay bot: thirty levels from a new save; ten with every video failing, on a save of
-# its own (stamina runs out and the bot waits for the countdown); then that save continued for
-# five more, where the level and the currency carry on from the first run.
+# The autoplay bot: thirty levels from a new save; ten with every video failing, on a save whose
+# stamina and refills a player has used up without winning a coin (the stamina window has no
+# offer that works, so the bot closes it and waits for the countdown; later it pays with the
+# coins it has won); then that save continued for five more, where the level and the currency
+# carry on from the first run.
 set -u
 build=${1:?build dir}
 exe=$build/app/pondrix
@@ -25,8 +27,22 @@ run --autoplay 30
 check "30 levels from a new save" '[ $rc -eq 0 ] && [ "$(field won)" = 30 ] && [ "$(field level)" = 30 ]'
 check "the line comes last" '[[ $line == "autoplay: won=30 level=30 currency="*" stamina="*" skins="*" seconds="* ]]'
 
+# Five starts spend a new save's stamina, the stamina window's free refill gives two more, and
+# two more starts spend those: no level is won, so there are no coins either.
+plays=$(cd "$(dirname "$0")/play" && pwd)
+for script in start_level start_level start_level start_level start_level free_refill \
+  start_level start_level; do
+  "$exe" --headless --data-dir "$work/save" --script "$plays/$script.txt" >"$work/setup" 2>&1 ||
+    { echo "FAIL: setting up the save: $script"; tail -n 5 "$work/setup"; fail=1; }
+done
 run --autoplay 10 --ads fail --data-dir "$work/save"
 check "10 levels with failing videos" '[ $rc -eq 0 ] && [ "$(field won)" = 10 ] && [ "$(field level)" = 10 ]'
+check "no offer works at first: the bot closes the window and waits for a point" \
+  'grep -qx "autoplay: stamina window: Default/BtnClose; no offer works, waiting on the main screen for a point" <<<"$out"'
+waited=$(sed -n "s/^autoplay: a stamina point came after \([0-9]*\) game seconds$/\1/p" <<<"$out" | head -n 1)
+check "the point comes within the 300-second countdown" '[ -n "$waited" ] && [ "$waited" -le 300 ] && [ "$(field seconds)" -ge "$waited" ]'
+check "once the wins have paid, the bot buys its plays with coins" \
+  'grep -qx "autoplay: stamina window: Default/BtnCash" <<<"$out"'
 first_currency=$(field currency)
 first_seconds=$(field seconds)
 

@@ -85,31 +85,21 @@ check "Double with a failed video pays nothing and lets the player choose again"
 # Stamina on one save: a new player has 5 points, and each start spends one. A start with none
 # left opens the window; its offers start the blocked level without spending a point.
 save=$work/save
-start='wait 0.5
-tap Head/BtnStart
-'
+plays=$(cd "$(dirname "$0")/play" && pwd)
 spend() {  # spend N: N starts, each into the level and then out of the game
   local n
   for ((n = 0; n < $1; n++)); do
-    run spend --level $level --data-dir "$save" <<<"${start}until //Count active 5"
+    run spend --level $level --data-dir "$save" <"$plays/start_level.txt"
     [ $rc -eq 0 ] || { echo "FAIL: a start with stamina did not reach the level"; echo "$out" | tail -n 5; fail=1; }
   done
 }
 spend 5
-run first --data-dir "$save" <<<"${start}until Layers/PH active 3
-expect PH/Amount text \"0\"
-expect Layers/PH/First active
-expect Layers/PH/Default inactive
-wait 0.6
-tap Layers/PH/First/BtnFree
-expect Layers/PH inactive
-expect PH/Amount text \"2\"
-until //Count active 3
-expect PH/Amount text \"2\"
-"
+run first --data-dir "$save" <"$plays/free_refill.txt"
 check "out of stamina, first-time mode: free +2 starts the level at once" '[ $rc -eq 0 ]'
 spend 2
-regular="${start}until Layers/PH active 3
+regular="wait 0.5
+tap Head/BtnStart
+until Layers/PH active 3
 expect Layers/PH/First inactive
 expect Layers/PH/Default active
 wait 0.6
