@@ -15,14 +15,17 @@
 
 namespace pondrix {
 
-std::optional<WorldBox> mesh_bounds(const engine::GameObject& root) {
-  std::vector<engine::MeshFilter*> filters;
-  root.get_components_in_children(filters);
-  std::optional<WorldBox> box;
-  for (const engine::MeshFilter* filter : filters) {
-    if (!filter->mesh || filter->mesh->positions.empty()) continue;
+namespace {
+
+// Grows `box` by the meshes of `object` and its active children. Each object's world matrix is
+// its parent's times its own, carried down the walk: the camera reframes every frame, and asking
+// each mesh for its own world matrix would walk up to the board again for every one of them.
+void grow_by_meshes(const engine::GameObject& object, const engine::Mat4& world,
+                    std::optional<WorldBox>& box) {
+  // An object holds at most one mesh.
+  const auto* filter = object.get_component<engine::MeshFilter>();
+  if (filter && filter->mesh && !filter->mesh->positions.empty()) {
     const engine::MeshBounds& b = filter->mesh->bounds;
-    const engine::Mat4 world = filter->transform().local_to_world();
     for (int corner = 0; corner < 8; ++corner) {
       const engine::Vec3 local{(corner & 1) ? b.max().x : b.min().x,
                                (corner & 2) ? b.max().y : b.min().y,
@@ -36,6 +39,17 @@ std::optional<WorldBox> mesh_bounds(const engine::GameObject& root) {
       }
     }
   }
+  for (std::size_t i = 0; i < object.child_count(); ++i) {
+    const engine::GameObject& child = *object.child(i);
+    if (child.active_self()) grow_by_meshes(child, world * child.transform().local_matrix(), box);
+  }
+}
+
+}  // namespace
+
+std::optional<WorldBox> mesh_bounds(const engine::GameObject& root) {
+  std::optional<WorldBox> box;
+  if (root.active_in_hierarchy()) grow_by_meshes(root, root.transform().local_to_world(), box);
   return box;
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/ui/canvas.h"
 #include "map/board_meshes.h"
 #include "play/replay.h"
@@ -46,6 +49,42 @@ Extent on_screen(const engine::Camera& camera, const WorldBox& box, float aspect
     e.top = std::max(e.top, v.y);
   }
   return e;
+}
+
+// The measured box follows every active mesh through its parents' moves, turns and uneven
+// scales, in that order, and leaves out inactive branches and meshes without vertices.
+TEST(MeshBoundsTest, ActiveMeshesAreMeasuredThroughTheirParents) {
+  engine::Scene scene;
+  engine::GameObject& board = scene.create_object("Board");
+  board.transform().set_local_position({10, 0, 0});
+  board.add_component<engine::MeshFilter>().mesh = engine::mesh_builder::box({1, 1, 1});
+  engine::GameObject& turned = scene.create_object("Turned", &board);
+  turned.transform().set_local_position({2, 0, 0});
+  turned.transform().set_local_euler_angles({0, 90, 0});
+  turned.transform().set_local_scale({2, 1, 1});
+  engine::GameObject& cell = scene.create_object("Cell", &turned);
+  cell.transform().set_local_position({1, 0, 0});
+  cell.add_component<engine::MeshFilter>().mesh = engine::mesh_builder::box({1, 1, 1});
+  engine::GameObject& hidden = scene.create_object("Hidden", &board);
+  hidden.transform().set_local_position({100, 0, 0});
+  hidden.set_active(false);
+  scene.create_object("UnderHidden", &hidden).add_component<engine::MeshFilter>().mesh =
+      engine::mesh_builder::box({1, 1, 1});
+  auto empty = std::make_shared<engine::Mesh>();
+  empty->bounds = engine::MeshBounds::from_min_max({-50, -50, -50}, {50, 50, 50});
+  scene.create_object("Empty", &board).add_component<engine::MeshFilter>().mesh = empty;
+
+  // The cell: scaled to 2 along x, turned so that x points back (-z), moved by 2 and then 10.
+  const std::optional<WorldBox> box = mesh_bounds(board);
+  ASSERT_TRUE(box);
+  const engine::Vec3 lo{9.5f, -0.5f, -3}, hi{12.5f, 0.5f, 0.5f};
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(box->min[axis], lo[axis], 1e-4f) << "axis " << axis;
+    EXPECT_NEAR(box->max[axis], hi[axis], 1e-4f) << "axis " << axis;
+  }
+  board.set_active(false);
+  EXPECT_FALSE(mesh_bounds(board)) << "an inactive board has no box";
+  EXPECT_FALSE(mesh_bounds(hidden));
 }
 
 class BoardCameraTest : public testing_support::PlayFixture {};
