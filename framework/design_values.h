@@ -62,10 +62,11 @@ struct CameraDesign {
 };
 
 // background.json: the looks the background behind the board takes at random on every return
-// to the main screen, each a vertical gradient.
+// to the main screen, each a vertical gradient. Warm or green hues: the board's walls are
+// periwinkle, and a blue or lavender background swallows their outline.
 struct BackgroundLook {
-  engine::Vec4 top{0.78f, 0.86f, 0.97f, 1};
-  engine::Vec4 bottom{0.93f, 0.89f, 0.98f, 1};
+  engine::Vec4 top{0.99f, 0.91f, 0.77f, 1};
+  engine::Vec4 bottom{1, 0.97f, 0.91f, 1};
 };
 struct BackgroundDesign {
   std::vector<BackgroundLook> looks{BackgroundLook{}};
