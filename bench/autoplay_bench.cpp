@@ -1,7 +1,9 @@
 // The autoplay bot on the game's own headless scene: levels won per wall second, and game
-// seconds simulated per wall second, while playing and while waiting for stamina (long frames).
+// seconds simulated per wall second, while playing and while waiting for stamina (long frames);
+// and headless frames per wall second while a level is played.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -17,6 +19,8 @@
 #include "framework/event_controller.h"
 #include "framework/zorvane.h"
 #include "map/resources_controller.h"
+#include "play/game_controller.h"
+#include "play/player_controller.h"
 #include "rewards/ad_controller.h"
 #include "rewards/tolvani_ads_manager.h"
 #include "ui/layer_group.h"
@@ -112,5 +116,59 @@ void BM_AutoplayStaminaWait(benchmark::State& state) {
   state.counters["game_s_per_s"] = benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutoplayStaminaWait)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not inlined, so that a profiler can collect the frames in play alone.
+[[gnu::noinline]] void play_frame(BotRun& run, double seconds) {
+  run.backend.poll(*run.scene);
+  run.scene->run_frame(seconds);
+}
+
+bool in_play() {
+  const pondrix::GameController* flow = pondrix::GameController::Instance();
+  return flow && flow->m_state == pondrix::Game_State::In_Game;
+}
+
+// Frames per wall second while a level is played, the way `pondrix --headless --autoplay N`
+// runs it: the whole interface loaded, the null backend, the bot swiping the piece across the
+// board. Only the frames in play are timed (not the main screen, the result screen and the
+// panels between levels); the figure is their count over their time.
+void BM_HeadlessFramesInPlay(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  BotRun run(engine::VideoAnswer::succeed);
+  Autoplay bot(*run.scene, 1'000'000, false);
+  std::int64_t played = 0;
+  std::int64_t moving = 0;
+  Clock::duration spent{};
+  for (auto _ : state) {
+    // One iteration: frames until a fixed number of them were in play.
+    constexpr int kFramesInPlay = 1000;
+    Clock::duration iteration{};
+    for (int counted = 0; counted < kFramesInPlay;) {
+      if (!bot.before_frame()) {
+        state.SkipWithError(bot.failure().c_str());
+        return;
+      }
+      if (!in_play()) {
+        play_frame(run, bot.frame_seconds());
+        continue;
+      }
+      const Clock::time_point from = Clock::now();
+      play_frame(run, bot.frame_seconds());
+      iteration += Clock::now() - from;
+      ++counted;
+      const pondrix::PlayerController* piece = pondrix::PlayerController::Instance();
+      if (piece && piece->is_moving) ++moving;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(iteration).count());
+    spent += iteration;
+    played += kFramesInPlay;
+  }
+  const double seconds = std::chrono::duration<double>(spent).count();
+  state.counters["frames_per_s"] = seconds > 0 ? static_cast<double>(played) / seconds : 0;
+  state.counters["moving_share"] =
+      played > 0 ? static_cast<double>(moving) / static_cast<double>(played) : 0;
+  state.counters["levels_won"] = bot.report().won;
+}
+BENCHMARK(BM_HeadlessFramesInPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

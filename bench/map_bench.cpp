@@ -76,7 +76,8 @@ struct QuietLog {
   int id;
 };
 
-void build(BoardWorld& world) {
+// Not inlined, so that a profiler can collect exactly one build.
+[[gnu::noinline]] void build(BoardWorld& world) {
   EventController::SendMessage(Game_Event::Create_Map);
   world.scene.run_frame(kFrame);
   world.scene.run_frame(kFrame);
@@ -86,11 +87,9 @@ void BM_BuildAndTileLargestBoard(benchmark::State& state) {
   QuietLog quiet;
   BoardWorld world;
   for (std::int64_t i = 0; i < state.range(0); ++i) build(world);
-  for (auto _ : state) {
-    EventController::SendMessage(Game_Event::Create_Map);
-    world.scene.run_frame(kFrame);  // first physics step; the old board goes at this frame's end
-    world.scene.run_frame(kFrame);  // second physics step: the auto-tiling pass
-  }
+  // Each build: Create_Map, a first physics step (the old board goes at that frame's end), then
+  // the second physics step with the auto-tiling pass.
+  for (auto _ : state) build(world);
   state.counters["items"] = world.level_items;
   EventController::Clear();
 }
