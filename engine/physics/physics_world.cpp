@@ -47,6 +47,7 @@ void PhysicsWorld::add(Collider& collider) {
   e.id = ++next_id_;
   collider.world_ = this;
   collider.slot_ = slot;
+  if (batch_depth_ > 0) late_slots_.push_back(slot);
 }
 
 void PhysicsWorld::remove(Collider& collider) {
@@ -58,6 +59,7 @@ void PhysicsWorld::remove(Collider& collider) {
   e.object = nullptr;
   e.cached = false;
   e.usable = false;
+  grid_.remove(static_cast<SpatialGrid::Item>(collider.slot_));
   free_slots_.push_back(collider.slot_);
 }
 
@@ -73,7 +75,7 @@ PhysicsWorld::Batch::Batch(PhysicsWorld& world) : world_(&world) {
 }
 
 PhysicsWorld::Batch::~Batch() {
-  --world_->batch_depth_;
+  if (--world_->batch_depth_ == 0) world_->late_slots_.clear();
 }
 
 void PhysicsWorld::add_body(Rigidbody& body) {
@@ -95,12 +97,17 @@ std::size_t PhysicsWorld::collider_count() const {
 bool PhysicsWorld::refresh(Entry& e) {
   const Collider* c = e.raw;
   if (!c) return e.usable = false;
+  const auto slot = static_cast<SpatialGrid::Item>(&e - entries_.data());
+  auto leave = [&] {
+    grid_.remove(slot);
+    return e.usable = false;
+  };
   // The world shape is a function of the designer values and of the local transforms along the
   // parent chain, so an unchanged chain means an unchanged shape.
   bool same = e.cached && c->shape_params() == e.params;
   std::size_t depth = 0;
   for (const GameObject* o = e.object; o; o = o->parent(), ++depth) {
-    if (o->destroy_pending()) return e.usable = false;
+    if (o->destroy_pending()) return leave();
     if (!same) continue;
     if (depth >= e.depth) {
       same = false;
@@ -124,10 +131,19 @@ bool PhysicsWorld::refresh(Entry& e) {
     e.shape = c->make_shape(e.object->transform().local_to_world());
     e.bounds = e.shape.bounds();
     e.cached = true;
+    grid_.place(slot, e.bounds);
+  } else if (!e.usable) {
+    grid_.place(slot, e.bounds);
   }
   e.trigger = c->is_trigger;
   e.layer = layer_bit(e.object->layer());
   return e.usable = true;
+}
+
+bool PhysicsWorld::passes(const Entry& e, LayerMask mask, Triggers triggers, bool batched) {
+  if (batched) return (e.layer & mask) && !(e.trigger && triggers == Triggers::ignore);
+  return (layer_bit(e.object->layer()) & mask) &&
+         !(e.raw->is_trigger && triggers == Triggers::ignore);
 }
 
 template <typename Visit>
@@ -138,24 +154,33 @@ void PhysicsWorld::cast(const Ray& ray, float max_distance, LayerMask mask, Trig
     return;
   }
   const Vec3 direction = ray.direction / length;
-  const RaySlabs slabs(ray.origin, direction);
   const bool batched = batch_depth_ > 0;
-  for (Entry& e : entries_) {
-    if (!e.raw) continue;
-    if (batched && e.checked_in == batch_) {
-      if (!e.usable || !(e.layer & mask) || (e.trigger && triggers == Triggers::ignore)) continue;
-    } else {
-      // Filter first: only the colliders the ray may report need their shapes checked.
-      if (!(layer_bit(e.object->layer()) & mask)) continue;
-      if (e.raw->is_trigger && triggers == Triggers::ignore) continue;
-      if (!refresh(e)) continue;
-      if (batched) e.checked_in = batch_;
+  // Shapes first, so that the grid holds every collider the ray may report where it stands now.
+  // Inside a batch only the colliders that came after its start need a look; otherwise each one
+  // that passes the filter does.
+  if (batched) {
+    for (const std::size_t slot : late_slots_) {
+      Entry& e = entries_[slot];
+      if (e.raw && e.checked_in != batch_) {
+        refresh(e);
+        e.checked_in = batch_;
+      }
     }
-    if (!slabs.meets(e.bounds, max_distance)) continue;
-    const std::optional<RayEntry> entry = ray_entry(e.shape, ray.origin, direction);
-    if (!entry || entry->distance > max_distance) continue;
-    max_distance = visit(e, *entry, direction, max_distance);
+    late_slots_.clear();
+  } else {
+    for (Entry& e : entries_) {
+      if (e.raw && passes(e, mask, triggers, false)) refresh(e);
+    }
   }
+  const RaySlabs slabs(ray.origin, direction);
+  grid_.along_ray(ray.origin, direction, max_distance, [&](SpatialGrid::Item slot, float reach) {
+    Entry& e = entries_[slot];
+    if (!e.raw || !e.usable || !passes(e, mask, triggers, batched)) return reach;
+    if (!slabs.meets(e.bounds, reach)) return reach;
+    const std::optional<RayEntry> entry = ray_entry(e.shape, ray.origin, direction);
+    if (!entry || entry->distance > reach) return reach;
+    return visit(e, *entry, direction, reach);
+  });
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, LayerMask mask,
@@ -241,7 +266,19 @@ void PhysicsWorld::after_physics_step() {
   for (const std::size_t sa : body_slots_) {
     const Entry& a = entries_[sa];
     const Bounds a_swept = a.bounds.merged(a.bounds.moved(-a.motion));
-    for (std::size_t sb = 0; sb < entries_.size(); ++sb) {
+    // Another body's collider is found where it stands now; its own sweep may reach further
+    // back, so the search covers the longest motion of this step's bodies as well.
+    Bounds search = a_swept;
+    for (const std::size_t other : body_slots_) {
+      const Vec3 back = glm::abs(entries_[other].motion);
+      search = {glm::min(search.min, a_swept.min - back), glm::max(search.max, a_swept.max + back)};
+    }
+    candidates_.clear();
+    grid_.within(search, [this](SpatialGrid::Item slot) { candidates_.push_back(slot); });
+    // In slot order, as a walk over every collider would have found them: contacts of one
+    // moment are delivered in the order they are found.
+    std::sort(candidates_.begin(), candidates_.end());
+    for (const std::size_t sb : candidates_) {
       const Entry& b = entries_[sb];
       if (sb == sa || !b.raw || !b.usable || (!a.trigger && !b.trigger)) continue;
       Vec3 motion = a.motion;

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/geometry.h"
+#include "engine/physics/spatial_grid.h"
 
 namespace engine {
 
@@ -43,6 +44,8 @@ struct RaycastHit {
 // Queries always see the scene as it stands: the world keeps each collider's world shape and
 // checks, on every query, that the transforms of the collider's parent chain and its designer
 // values are unchanged, rebuilding the shape where they are not. Nothing needs syncing by hand.
+// The shapes' bounds sit in a grid, so that a ray tests only the colliders in the cells it
+// crosses and a moving body only those in the cells it sweeps.
 //
 // Contacts (after the physics-step hooks of each step, before the routines that wait for the
 // step): each body collider is swept from where it stood after the previous step to where it
@@ -139,8 +142,12 @@ class PhysicsWorld : public SceneService {
   void add_body(Rigidbody& body);
   void remove_body(Rigidbody& body);
 
-  // Brings the entry's shape up to date; false when it takes no part now.
+  // Brings the entry's shape (and its place in the grid) up to date; false when it takes no part
+  // now.
   bool refresh(Entry& e);
+  // Whether the entry passes a query's filter, on its values as they stand or, inside a batch,
+  // as they were when the batch checked them.
+  [[nodiscard]] static bool passes(const Entry& e, LayerMask mask, Triggers triggers, bool batched);
   template <typename Visit>
   void cast(const Ray& ray, float max_distance, LayerMask mask, Triggers triggers, Visit visit);
   void gather_body(Rigidbody& body, std::size_t index, GameObject& object, bool jumped);
@@ -150,6 +157,10 @@ class PhysicsWorld : public SceneService {
   std::vector<std::size_t> free_slots_;
   std::vector<Handle<Rigidbody>> bodies_;
   std::vector<std::size_t> body_slots_;  // slots of this step's body colliders
+  std::vector<std::size_t> candidates_;  // scratch: the colliders one body may touch
+  // Slots that entered the world while a batch was open, for the batch's next query to check.
+  std::vector<std::size_t> late_slots_;
+  SpatialGrid grid_;
   ContactTracker<Collider> contacts_;
   std::uint64_t next_id_ = 0;
   std::uint64_t step_ = 0;

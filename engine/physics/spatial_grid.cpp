@@ -1,0 +1,115 @@
+#include "engine/physics/spatial_grid.h"
+
+#include <algorithm>
+
+namespace engine {
+
+bool SpatialGrid::cell_range(const Bounds& bounds, Range& out) const {
+  const Vec3 lo = glm::floor(bounds.min / cell_size_);
+  const Vec3 hi = glm::floor(bounds.max / cell_size_);
+  std::int64_t cells = 1;
+  for (int a = 0; a < 3; ++a) {
+    // Written so that a NaN fails too.
+    if (!(lo[a] >= -kFarCells && hi[a] <= kFarCells && lo[a] <= hi[a])) return false;
+    cells *= static_cast<std::int64_t>(hi[a] - lo[a]) + 1;
+  }
+  if (cells > kMaxCellsPerItem) return false;
+  out = {glm::ivec3(lo), glm::ivec3(hi)};
+  return true;
+}
+
+std::uint32_t SpatialGrid::next_mark() {
+  if (++mark_ == 0) {
+    // After four billion queries the marks wrap: start them afresh.
+    std::fill(marks_.begin(), marks_.end(), 0);
+    mark_ = 1;
+  }
+  return mark_;
+}
+
+bool SpatialGrid::cover(const Range& range) {
+  if (!cells_.empty() && in_box(range.lo) && in_box(range.hi)) return true;
+  Range grown =
+      cells_.empty() ? range : Range{glm::min(box_.lo, range.lo), glm::max(box_.hi, range.hi)};
+  if (!cells_.empty()) {
+    // Grow by a margin on the sides that grew, so that a board built cell by cell does not
+    // re-bucket at every new cell.
+    for (int a = 0; a < 3; ++a) {
+      const int margin = (grown.hi[a] - grown.lo[a] + 1) / 2;
+      if (grown.lo[a] < box_.lo[a]) grown.lo[a] -= margin;
+      if (grown.hi[a] > box_.hi[a]) grown.hi[a] += margin;
+    }
+  }
+  const glm::i64vec3 extent = glm::i64vec3(grown.hi) - glm::i64vec3(grown.lo) + std::int64_t{1};
+  if (extent.x * extent.y * extent.z > kMaxCells) return false;
+  // Re-bucket every item into the larger box.
+  box_ = grown;
+  extent_ = glm::ivec3(extent);
+  cells_.assign(static_cast<std::size_t>(extent.x * extent.y * extent.z), {});
+  for (Item item = 0; item < places_.size(); ++item) {
+    if (places_[item].kind == Place::Kind::cells) add_to_cells(item, places_[item].range);
+  }
+  return true;
+}
+
+void SpatialGrid::add_to_cells(Item item, const Range& range) {
+  for (int z = range.lo.z; z <= range.hi.z; ++z) {
+    for (int y = range.lo.y; y <= range.hi.y; ++y) {
+      for (int x = range.lo.x; x <= range.hi.x; ++x) {
+        cells_[cell_index({x, y, z})].push_back(item);
+      }
+    }
+  }
+}
+
+void SpatialGrid::remove_from_cells(Item item, const Range& range) {
+  for (int z = range.lo.z; z <= range.hi.z; ++z) {
+    for (int y = range.lo.y; y <= range.hi.y; ++y) {
+      for (int x = range.lo.x; x <= range.hi.x; ++x) {
+        std::vector<Item>& cell = cells_[cell_index({x, y, z})];
+        const auto it = std::find(cell.begin(), cell.end(), item);
+        if (it != cell.end()) {
+          *it = cell.back();
+          cell.pop_back();
+        }
+      }
+    }
+  }
+}
+
+void SpatialGrid::place(Item item, const Bounds& bounds) {
+  if (item >= places_.size()) {
+    places_.resize(item + 1);
+    marks_.resize(item + 1, 0);
+  }
+  Place& place = places_[item];
+  Range range;
+  const bool in_cells = cell_range(bounds, range);
+  if (in_cells && place.kind == Place::Kind::cells && range.lo == place.range.lo &&
+      range.hi == place.range.hi) {
+    return;  // still in the same cells: the common case for an item that moved a little
+  }
+  remove(item);
+  if (in_cells && cover(range)) {
+    places_[item] = {Place::Kind::cells, range};
+    add_to_cells(item, range);
+  } else {
+    places_[item].kind = Place::Kind::everywhere;
+    everywhere_.push_back(item);
+  }
+  ++count_;
+}
+
+void SpatialGrid::remove(Item item) {
+  if (!contains(item)) return;
+  Place& place = places_[item];
+  if (place.kind == Place::Kind::cells) {
+    remove_from_cells(item, place.range);
+  } else {
+    std::erase(everywhere_, item);
+  }
+  place.kind = Place::Kind::absent;
+  --count_;
+}
+
+}  // namespace engine
