@@ -1,96 +1,69 @@
-// Opening the skin store (all 17 tiles of the shipped skin table) against an idle main-screen
-// frame of the same game scene, headless (the model's cost: hooks, the tiles' refresh, the
-// grid's layout, no drawing):
+// Opening the skin store (all 17 tiles of the shipped skin table) in the game's own scene, with
+// the whole interface loaded, against an idle frame of that scene's main screen; headless (the
+// model's cost: hooks, the tiles' refresh, the grid's layout, no drawing):
 //   BM_StoreFirstOpening  the scene's first frame, in which the store builds its grid (a tile per
-//                         skin, each with its head) and hides, and then the frame that opens it;
-//                         against the same two frames of the scene without a store;
+//                         skin, each with its head) and hides, then the frame that opens it;
+//                         argument 0: the same two frames with the store left out of the scene;
 //   BM_StoreOpening       a later opening: every tile refreshes as it is enabled, one frame;
-//   BM_MainScreenFrame    the same scene's frame with nothing open.
+//   BM_MainScreenFrame    the same scene's frame on the idle main screen.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "app/store_scene.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/platform/native_bridge.h"
-#include "engine/platform/settings_store.h"
-#include "framework/event_controller.h"
-#include "play/play_scene.h"
-#include "rewards/tolvani_ads_manager.h"
+#include "bench/main_screen_scene.h"
 #include "ui/layer_group.h"
 #include "ui/store_controller.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using pondrix_bench::MainScreenScene;
 
-struct StoreBenchQuiet {
-  StoreBenchQuiet() {
-    engine::Log::add_sink([](engine::LogLevel, std::string_view) {});
-    engine::set_native_bridge(std::make_unique<engine::ScriptedNativeBridge>());
-  }
-  engine::MemorySettingsStore store;
-  engine::ScopedSettingsStore scoped{store};
-};
-StoreBenchQuiet& store_bench_quiet() {
-  static StoreBenchQuiet q;
-  return q;
+constexpr const char* kStoreLayer = "Layers/Store";
+constexpr const char* kStoreGrid = "Layers/Store/Card/Pages/Player/Viewport/Content";
+constexpr std::size_t kShippedSkins = 17;
+
+void open_store() {
+  pondrix::LayerGroup::Instance()->open_layer("Store");
 }
 
-// The game's play scene with the store composed, loaded; its first frame not yet run.
-std::unique_ptr<engine::Scene> store_scene(bool with_store = true) {
-  pondrix::EventController::Clear();
-  pondrix::TolvaniAdsManager::reset_for_tests();
-  auto scene = std::make_unique<engine::Scene>();
-  pondrix::build_play_scene(*scene, {});
-  if (with_store) pondrix::app::add_store(*scene, *scene->find("Canvas"));
-  scene->load();
-  return scene;
-}
-
-engine::GameObject& store_layer(const engine::Scene& scene) {
-  return *scene.find("Canvas/Layers/Store");
-}
-
-// Arg 0: the same two frames of the scene without the store (the board's first build is in both).
 void BM_StoreFirstOpening(benchmark::State& state) {
-  store_bench_quiet();
   const bool with_store = state.range(0) == 1;
-  std::size_t tiles = 17;
+  std::size_t tiles = kShippedSkins;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<engine::Scene> scene = store_scene(with_store);
-    state.ResumeTiming();
-    scene->run_frame(kFrame);
-    pondrix::LayerGroup::Instance()->open_layer("Store");
-    scene->run_frame(kFrame);
-    state.PauseTiming();
-    if (with_store) {
-      tiles = scene->find("Canvas/Layers/Store/Card/Pages/Player/Viewport/Content")->child_count();
+    auto game = std::make_unique<MainScreenScene>();
+    if (!with_store) {
+      // The layer as the game would have it without a store: no controller, hidden.
+      engine::GameObject& layer = *game->canvas().find(kStoreLayer);
+      layer.get_component<pondrix::StoreController>()->set_enabled(false);
+      layer.set_active(false);
     }
-    scene.reset();
+    state.ResumeTiming();
+    game->frames(1);
+    if (with_store) open_store();
+    game->frames(1);
+    state.PauseTiming();
+    if (with_store) tiles = game->canvas().find(kStoreGrid)->child_count();
+    game.reset();
     state.ResumeTiming();
   }
-  if (tiles != 17) state.SkipWithError("the store did not build 17 tiles");
+  if (tiles != kShippedSkins) state.SkipWithError("the store did not build 17 tiles");
   state.SetLabel(with_store ? "17 tiles, built on the store's first frame"
                             : "the scene's first two frames, no store");
 }
-// A fixed count: every iteration builds and tears down a whole game scene outside the timing.
-BENCHMARK(BM_StoreFirstOpening)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMicrosecond);
+// A fixed count: every iteration builds and tears down the whole game scene outside the timing.
+BENCHMARK(BM_StoreFirstOpening)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreOpening(benchmark::State& state) {
-  store_bench_quiet();
-  std::unique_ptr<engine::Scene> scene = store_scene();
-  for (int i = 0; i < 10; ++i) scene->run_frame(kFrame);
-  engine::GameObject& layer = store_layer(*scene);
+  MainScreenScene game;
+  game.settle();
+  engine::GameObject& layer = *game.canvas().find(kStoreLayer);
   for (auto _ : state) {
-    pondrix::LayerGroup::Instance()->open_layer("Store");
-    scene->run_frame(kFrame);
+    open_store();
+    game.frames(1);
     state.PauseTiming();
     layer.set_active(false);
-    scene->run_frame(kFrame);
+    game.frames(1);
     state.ResumeTiming();
   }
   state.SetLabel("17 tiles refreshed");
@@ -98,12 +71,14 @@ void BM_StoreOpening(benchmark::State& state) {
 BENCHMARK(BM_StoreOpening)->Unit(benchmark::kMicrosecond);
 
 void BM_MainScreenFrame(benchmark::State& state) {
-  store_bench_quiet();
-  std::unique_ptr<engine::Scene> scene = store_scene();
-  for (int i = 0; i < 10; ++i) scene->run_frame(kFrame);
-  for (auto _ : state) scene->run_frame(kFrame);
-  if (store_layer(*scene).active_self()) state.SkipWithError("the store is open");
-  state.SetLabel("idle, the store built and hidden");
+  MainScreenScene game;
+  game.settle();
+  for (auto _ : state) game.frames(1);
+  if (game.shown(kStoreLayer)) state.SkipWithError("the store is open");
+  for (auto panel : MainScreenScene::kSelfOpening) {
+    if (game.shown(panel)) state.SkipWithError("a panel opened over the main screen");
+  }
+  state.SetLabel("idle main screen, the store built and hidden");
 }
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond);
 
