@@ -34,9 +34,12 @@ constexpr const char* kEnterExtendLayout = "ui_enter_extend";
 constexpr const char* kShareLayout = "capture_screens";
 constexpr const char* kTipLayout = "tips_ui";
 constexpr const char* kAboutLayout = "about_co";
+// The one panel of the test panel's list that sits on the main screen, under the layers.
+constexpr std::string_view kMainScreenPanel = "GameOnline";
 // The root of the full-screen layers on the canvas.
 constexpr const char* kLayersRoot = "Layers";
-// The level door's button that opens the test panel.
+// The level door's layer, and its button that opens the test panel.
+constexpr const char* kDoorLayer = "Layers/Door";
 constexpr const char* kDoorPanelsButton = "Layers/Door/BtnPanels";
 
 engine::GameObject* build(engine::Scene& scene, engine::GameObject* parent, const char* name) {
@@ -131,7 +134,17 @@ void add_dev_panels(engine::Scene& scene, engine::GameObject& canvas, engine::Ga
   for (std::string_view name : DevRewardPanel::kPanels) {
     const std::string path = "Panel/Open" + std::string(name);
     if (auto button = ui_control<engine::Button>(root, path)) {
-      button->on_click.add_listener([panel = std::string(name)] { DevRewardPanel::open(panel); });
+      button->on_click.add_listener(
+          [panel = std::string(name), self = engine::Handle<engine::GameObject>(root),
+           door = engine::Handle<engine::GameObject>(canvas.find(kDoorLayer))] {
+            // The online icon belongs to the main screen, under every layer and panel: the test
+            // panel and the door it was opened from step aside so the icon can be seen and tapped.
+            if (panel == kMainScreenPanel) {
+              if (self) self->set_active(false);
+              if (door) door->set_active(false);
+            }
+            DevRewardPanel::open(panel);
+          });
     }
   }
   close_by(root, "Panel/_ButtonBack");

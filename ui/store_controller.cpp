@@ -58,6 +58,12 @@ void StoreController::on_create() {
   }
 }
 
+void StoreController::on_enable() {
+  // The preview model is shared: the sign-in and the skin offer dress it in the skins they
+  // offer, so every opening starts again on the skin in use.
+  preview_skin(ResourcesController::kCurrent);
+}
+
 void StoreController::on_destroy() {
   if (instance.get() == this) instance = nullptr;
 }

@@ -59,6 +59,7 @@ class StoreController : public engine::Component {
  protected:
   void on_create() override;
   void on_start() override;
+  void on_enable() override;
   void on_destroy() override;
 
  private:

@@ -325,6 +325,20 @@ TEST_F(OnlineTest, EveryLayerOpenedOverTheMainScreenCoversTheIcon) {
   }
 }
 
+// Opened from the developer's test panel, the icon is not left under it.
+TEST_F(OnlineTest, TheTestPanelAndTheDoorStepAsideForTheIcon) {
+  LayerGroup::Instance()->open_layer("Door");
+  frames(2);
+  ASSERT_TRUE(press("Layers/Door/BtnPanels"));
+  frames(2);
+  ASSERT_TRUE(press("DevPanels/Panel/OpenGameOnline"));
+  frames(2);
+  EXPECT_FALSE(active("DevPanels"));
+  EXPECT_FALSE(active("Layers/Door"));
+  EXPECT_TRUE(
+      scene->service<engine::EventSystem>().reachable(*canvas().find("GameOnline/_BUttonIcon")));
+}
+
 class QuickClickTest : public ExtraPanelsTest {
  protected:
   void SetUp() override {
@@ -461,6 +475,21 @@ TEST_F(EnterExtendTest, TheOfferShowsThePreviewWearingTheOfferedSkin) {
               ResourcesController::Instance()->get_player_material(offered));
     canvas().find("UIEnterExtend")->set_active(false);
   }
+}
+
+// The offer dresses the shared preview model in the offered skin; the store that opens next
+// shows the skin in use, not the one declined.
+TEST_F(EnterExtendTest, TheStoreOpensOnTheSkinInUseAfterAnOffer) {
+  const ResourcesController& resources = *ResourcesController::Instance();
+  ADController::show_recommend();
+  ASSERT_TRUE(active("UIEnterExtend"));
+  const ModeHelper& mode = *ModeHelper::Instance();
+  ASSERT_NE(mode.m_skin->shared_material(), resources.get_player_material(0));
+  canvas().find("UIEnterExtend")->set_active(false);
+  LayerGroup::Instance()->open_layer("Store");
+  frames(2);
+  EXPECT_EQ(mode.m_skin->shared_material(),
+            resources.get_player_material(Zorvane::Instance()->player_data.used_skin));
 }
 
 TEST_F(ExtraPanelsTest, ShareNeedsAScreenshotAndMarksItsFirstOpening) {
