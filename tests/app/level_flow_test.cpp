@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/panel_exit.h"
 #include "app/player_input.h"
 #include "app/script_driver.h"
+#include "app/script_parser.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -261,6 +263,19 @@ TEST_F(LevelFlowTest, ANewPlayersFirstLevelFromStartBackToTheMainScreenEventByEv
   EXPECT_EQ(flow().m_state, Game_State::In_Main);
   run(0.6);
   EXPECT_EQ(take(), Strings{"Audio.Drop"});
+}
+
+// The store layer is shown when the scene loads and hides itself on its first frame, over the
+// start button: a script whose first line taps start reads the screen of that first frame.
+TEST_F(LevelFlowTest, AStartTappedOnTheFirstFrameStartsTheLevel) {
+  const ParsedScript script = parse_script("tap Head/BtnStart");
+  ASSERT_EQ(script.error_line, 0) << script.error;
+  std::ostringstream out;
+  ScriptDriver driver(*scene, script.commands, out, out);
+  for (int i = 0; i < 10 && driver.before_frame(); ++i) frame();
+  EXPECT_TRUE(driver.finished() && !driver.failed()) << out.str();
+  const Strings names = take();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "UI.Click_Start"), 1);
 }
 
 // A returning player's start goes through the skin recommendation, whose close starts the level.
