@@ -12,15 +12,15 @@ trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen TZ=UTC
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# A stored value: the player record's field (record FIELD), its distinct skins (skins -), or a
-# reward key (key NAME).
+# A stored value: the player record's field (record FIELD), its skins sorted with repeats kept (skins -:
+# a skin listed twice shows twice), or a reward key (key NAME).
 stored() {
   python3 - "$work/data/settings.sqlite3" "$@" <<'PY'
 import json, sqlite3, sys
 db, kind, name = sys.argv[1:4]
 rows = dict(sqlite3.connect(db).execute("select * from settings").fetchall())
 if kind == "skins":
-    print(sorted(set(json.loads(rows["PondrixZorvane.Framework.Tools.PlayerData"])["skins"])))
+    print(sorted(json.loads(rows["PondrixZorvane.Framework.Tools.PlayerData"])["skins"]))
 elif kind == "record":
     print(json.loads(rows["PondrixZorvane.Framework.Tools.PlayerData"]).get(name, ""))
 else:
@@ -95,7 +95,7 @@ expect_eq "skins of days 3 and 6" "$(stored skins -)" "[0, 4, 9]"
   done
 } | play roulette
 expect_eq "two days of currency prizes" "$(stored record default_currency)" 2460
-expect_eq "the wheel's skins" "$(stored skins -)" "[0, 13, 16]"
+expect_eq "the wheel's skins, each once after two days" "$(stored skins -)" "[0, 13, 16]"
 expect_eq "every sector won on the second day" \
   "$(for i in 0 1 2 3 4 5 6 7; do stored key rouLuck$i; done | tr -d '\n')" 11111111
 
