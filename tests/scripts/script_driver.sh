@@ -9,6 +9,8 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; echo "$out" | tail -n 5; fail=1;
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy TZ=UTC
+# Runs without --level or --data-dir open the player's own save: keep it in the scratch folder.
+export XDG_DATA_HOME=$work/home
 # Mesa's drivers keep allocations they never free; a sanitizer build would call them leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
