@@ -184,7 +184,11 @@ int run_game(int frame_count) {
   frames.push_back(thread_cpu_ms() - last);
   const engine::GlRenderer::Stats& stats = created.backend->renderer().stats();
   const std::string what = "level " + std::to_string(*options.level);
-  std::printf("game on %s (%d samples)\n", what.c_str(), created.backend->renderer().samples());
+  const engine::GlRenderer& renderer = created.backend->renderer();
+  std::printf("game on %s (%s)\n", what.c_str(),
+              renderer.post_smoothing()
+                  ? "edges smoothed by the post-process"
+                  : (std::to_string(renderer.samples()) + " samples").c_str());
   print_line("game", frames, stats.draw_calls, stats.interface_draw_calls, stats.triangles);
   return 0;
 }

@@ -561,6 +561,45 @@ TEST_F(GlRenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
   EXPECT_TRUE(reddish(seen_at({0, 0, -6.5f})));
 }
 
+// Edges are smoothed (by multisampling, or on a software rasteriser by the post-process): a
+// slanted edge of a flat red plank steps through mixed shades, while the plank's inside and the
+// background away from it keep their own colours.
+TEST_F(GlRenderTest, SlantedEdgesAreSmoothAndFlatAreasKeepTheirColour) {
+  const GlRenderer& renderer = backend().renderer();
+  EXPECT_TRUE(renderer.samples() > 0 || renderer.post_smoothing());
+  GameObject& o = scene->create_object("Plank");
+  o.transform().set_euler_angles({0, 12, 0});
+  o.add_component<MeshFilter>().mesh = mesh_builder::plane({4, 4});
+  o.add_component<MeshRenderer>().set_shared_material(
+      make_material({0.9f, 0.1f, 0.1f, 1}, shaders::unlit));
+  frame();
+  const Rgba inside = seen_at({0, 0, 0});
+  EXPECT_NEAR(inside.r, 230, 2);
+  EXPECT_NEAR(inside.g, 26, 2);
+  // Rows across the plank's right edge, which leans by 12 degrees: each row's step from red to
+  // the background, and whether a pixel of it lies clearly between the two.
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  seen_at({0, 0, 1.5f}, &x0, &y0);
+  seen_at({4, 0, -1.5f}, &x1, &y1);
+  int rows = 0, mixed = 0;
+  for (int y = y0; y <= y1; y += 3) {
+    const Rgba far = at(x1, y);
+    ++rows;
+    const auto distance = [](Rgba a, Rgba b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    for (int x = x0; x < x1; ++x) {
+      const Rgba c = at(x, y);
+      if (distance(c, inside) > 45 && distance(c, far) > 45) {
+        ++mixed;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(rows, 20);
+  EXPECT_GT(mixed * 2, rows) << mixed << " of " << rows << " rows step through mixed shades";
+}
+
 TEST_F(GlRenderTest, AnOutlineSeparatesAnObjectFromASurfaceOfItsOwnColour) {
   const MaterialPtr same = make_material({0.95f, 0.45f, 0.35f, 1});
   auto darkest_across = [&](float outline) {

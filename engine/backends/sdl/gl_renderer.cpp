@@ -144,6 +144,54 @@ void main() {
 }
 )";
 
+// Edge smoothing over the finished scene for renderers without cheap multisampling: where the
+// luma changes sharply, the pixel is blended along the edge (across the gradient's normal), by
+// as far as the edge's slope says; flat areas and fine detail keep their own pixel.
+constexpr const char* kSmoothFragment = R"(
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+in vec2 v_uv;
+out vec4 o_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 at(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+void main() {
+  vec3 middle = at(vec2(0.0));
+  float lm = luma(middle);
+  float ln = luma(at(vec2(0.0, 1.0)));
+  float ls = luma(at(vec2(0.0, -1.0)));
+  float le = luma(at(vec2(1.0, 0.0)));
+  float lw = luma(at(vec2(-1.0, 0.0)));
+  float lo = min(lm, min(min(ln, ls), min(le, lw)));
+  float hi = max(lm, max(max(ln, ls), max(le, lw)));
+  if (hi - lo < max(0.03, hi * 0.1)) {
+    o_color = vec4(middle, 1.0);
+    return;
+  }
+  float lne = luma(at(vec2(1.0, 1.0)));
+  float lnw = luma(at(vec2(-1.0, 1.0)));
+  float lse = luma(at(vec2(1.0, -1.0)));
+  float lsw = luma(at(vec2(-1.0, -1.0)));
+  lo = min(lo, min(min(lne, lnw), min(lse, lsw)));
+  hi = max(hi, max(max(lne, lnw), max(lse, lsw)));
+  // Along the edge: perpendicular to the luma gradient seen through the corners.
+  vec2 along = vec2((lsw + lse) - (lnw + lne), (lnw + lsw) - (lne + lse));
+  float damp = max((lne + lnw + lse + lsw) * 0.03125, 0.0078125);
+  along = clamp(along / (min(abs(along.x), abs(along.y)) + damp), vec2(-8.0), vec2(8.0));
+  vec3 near = 0.5 * (at(along * (-1.0 / 6.0)) + at(along * (1.0 / 6.0)));
+  vec3 far = 0.5 * near + 0.25 * (at(along * -0.5) + at(along * 0.5));
+  // The wider blend may cross into another edge; then the narrow one is the safer.
+  float lf = luma(far);
+  vec3 col = lf < lo || lf > hi ? near : far;
+  // A line a pixel thin has no edge to follow: it is softened toward its neighbourhood by as
+  // much as it stands out from it (four bilinear taps make a 3 x 3 tent).
+  float around = ((ln + ls + le + lw) * 2.0 + (lne + lnw + lse + lsw)) / 12.0;
+  float stands_out = smoothstep(0.0, 1.0, clamp(abs(around - lm) / (hi - lo), 0.0, 1.0));
+  vec3 tent = 0.25 * (at(vec2(0.5, 0.5)) + at(vec2(-0.5, 0.5)) + at(vec2(0.5, -0.5)) +
+                      at(vec2(-0.5, -0.5)));
+  o_color = vec4(mix(col, tent, stands_out * stands_out * 0.75), 1.0);
+}
+)";
+
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec2 a_corner;
 uniform mat4 u_view_proj;
@@ -249,6 +297,29 @@ bool in_view(const Frustum& frustum, const RenderItem& item) {
   return true;
 }
 
+// A framebuffer drawing into a new texture of that size, bound; the texture filters linearly
+// and clamps, for the copy to the window and the smoothing's taps.
+void colour_target(GLuint& fbo, GLuint& texture, int width, int height) {
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
+
+// A depth and stencil buffer for the bound framebuffer.
+void depth_target(GLuint& buffer, int width, int height) {
+  glGenRenderbuffers(1, &buffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffer);
+}
+
 void set_blend(const Material& m) {
   if (m.blend == BlendMode::additive || m.shader == shaders::additive) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -273,6 +344,7 @@ GlRenderer::~GlRenderer() {
   gl::delete_program(background_program_);
   gl::delete_program(shadow_program_);
   gl::delete_program(effect_program_);
+  gl::delete_program(smooth_program_);
   gl::delete_vertex_array(empty_vao_);
   gl::delete_vertex_array(quad_vao_);
   gl::delete_buffer(quad_vbo_);
@@ -292,6 +364,19 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   if (!shadow_program_) return false;
   effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
   if (!effect_program_) return false;
+  smooth_program_ = gl::build_program("smooth", kBackgroundVertex, kSmoothFragment, error);
+  if (!smooth_program_) return false;
+  smooth_texel_ = glGetUniformLocation(smooth_program_, "u_texel");
+  glUseProgram(smooth_program_);
+  glUniform1i(glGetUniformLocation(smooth_program_, "u_scene"), 0);
+  if (wanted_samples_ > 0 && !options.msaa_in_software) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    post_smoothing_ = renderer.find("llvmpipe") != std::string::npos ||
+                      renderer.find("softpipe") != std::string::npos ||
+                      renderer.find("swrast") != std::string::npos;
+    if (post_smoothing_) wanted_samples_ = 0;
+  }
 
   auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   mu_ = {at(mesh_program_, "u_view_proj"),   at(mesh_program_, "u_shading"),
@@ -354,6 +439,9 @@ void GlRenderer::release_targets() {
   gl::delete_framebuffer(resolve_fbo_);
   gl::delete_texture(resolve_color_);
   gl::delete_renderbuffer(resolve_depth_);
+  gl::delete_framebuffer(scene_fbo_);
+  gl::delete_texture(scene_color_);
+  gl::delete_renderbuffer(scene_depth_);
   target_width_ = target_height_ = 0;
   drawn_ = false;
 }
@@ -367,25 +455,23 @@ bool GlRenderer::ensure_targets() {
   samples_ = std::min(wanted_samples_, static_cast<int>(max_samples));
   if (samples_ == 1) samples_ = 0;
 
-  glGenFramebuffers(1, &resolve_fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-  glGenTextures(1, &resolve_color_);
-  glBindTexture(GL_TEXTURE_2D, resolve_color_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_color_, 0);
-  if (samples_ == 0) {
-    glGenRenderbuffers(1, &resolve_depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolve_depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              resolve_depth_);
-  }
+  colour_target(resolve_fbo_, resolve_color_, width_, height_);
+  if (samples_ == 0 && !post_smoothing_) depth_target(resolve_depth_, width_, height_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     log_error("render: the frame target is incomplete");
     release_targets();
     return false;
+  }
+  if (post_smoothing_) {
+    colour_target(scene_fbo_, scene_color_, width_, height_);
+    depth_target(scene_depth_, width_, height_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Smoothing is a nicety: draw without it rather than not at all.
+      log_warning("render: the smoothing target is incomplete, drawing without it");
+      post_smoothing_ = false;
+      release_targets();
+      return ensure_targets();
+    }
   }
   if (samples_ > 0) {
     glGenFramebuffers(1, &msaa_fbo_);
@@ -436,7 +522,8 @@ void GlRenderer::render(Scene& scene) {
     return true;
   });
 
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaa_fbo_ : resolve_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER,
+                    samples_ > 0 ? msaa_fbo_ : (post_smoothing_ ? scene_fbo_ : resolve_fbo_));
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
@@ -451,6 +538,8 @@ void GlRenderer::render(Scene& scene) {
     }
   }
 
+  // The interface smooths its own shapes and glyphs, so it goes over the smoothed scene.
+  if (post_smoothing_) smooth_into_picture();
   ui_->draw(scene, Vec2(width_, height_));
   stats_.interface_draw_calls = ui_->draw_calls();
 
@@ -463,6 +552,21 @@ void GlRenderer::render(Scene& scene) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   drawn_ = true;
   if (++frames_ % 120 == 0) resources_.sweep();
+}
+
+void GlRenderer::smooth_into_picture() {
+  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(smooth_program_);
+  glUniform2f(smooth_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene_color_);
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats_.draw_calls;
 }
 
 void GlRenderer::release(TextureTarget& target) {

@@ -19,8 +19,12 @@ class Camera;
 class Material;
 
 struct GlRendererOptions {
-  // Multisampling wanted; the driver's maximum caps it, 0 turns it off.
+  // Multisampling wanted; the driver's maximum caps it, 0 turns smoothing off.
   int msaa_samples = 4;
+  // On a software rasteriser (Mesa's llvmpipe) multisampling costs four times the memory and
+  // the resolve: the edges are smoothed by a post-process over the picture instead, unless this
+  // asks for multisampling there too.
+  bool msaa_in_software = false;
 };
 
 // Draws the render model with OpenGL ES 3.0: a soft gradient behind everything, meshes with
@@ -49,6 +53,8 @@ class GlRenderer final : public SceneRenderer {
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
   [[nodiscard]] int samples() const { return samples_; }
+  // True when edges are smoothed by the post-process instead of by multisampling.
+  [[nodiscard]] bool post_smoothing() const { return post_smoothing_; }
 
   void render(Scene& scene) override;
 
@@ -119,7 +125,11 @@ class GlRenderer final : public SceneRenderer {
   GlyphAtlas atlas_;
   std::unique_ptr<UiRenderer> ui_;
 
-  GLuint mesh_program_ = 0, background_program_ = 0, shadow_program_ = 0, effect_program_ = 0;
+  void smooth_into_picture();
+
+  GLuint mesh_program_ = 0, background_program_ = 0, shadow_program_ = 0, effect_program_ = 0,
+         smooth_program_ = 0;
+  GLint smooth_texel_ = -1;
   struct MeshUniforms {
     GLint view_proj, shading, has_texture, light_dir, light_color, ambient, camera_pos, outline;
   } mu_{};
@@ -136,6 +146,9 @@ class GlRenderer final : public SceneRenderer {
   int target_width_ = 0, target_height_ = 0;
   GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   GLuint resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
+  // With the post-process: the scene is drawn here, then smoothed into the picture above.
+  bool post_smoothing_ = false;
+  GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
   bool drawn_ = false;
   std::int64_t frames_ = 0;
   Stats stats_;
