@@ -1,10 +1,15 @@
 #include "engine/platform/network_reachability.h"
 
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
 #include <utility>
 
 namespace engine::platform {
@@ -14,6 +19,61 @@ std::function<bool()>& probe() {
   static std::function<bool()> installed;
   return installed;
 }
+
+// The interfaces' answer, listed again only when the kernel says a link or an address changed:
+// listing them is a netlink round trip, too dear to pay every frame. Without the notification
+// socket (or after the kernel dropped notifications) every call lists them afresh.
+class InterfaceWatch {
+ public:
+  InterfaceWatch() {
+    fd_ = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd_ < 0) return;
+    sockaddr_nl where{};
+    where.nl_family = AF_NETLINK;
+    where.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+    if (bind(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  InterfaceWatch(const InterfaceWatch&) = delete;
+  InterfaceWatch& operator=(const InterfaceWatch&) = delete;
+  ~InterfaceWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool reachable() {
+    const std::lock_guard lock(mutex_);
+    if (fd_ < 0 || changed()) {
+      answer_ = reachable_over(list_interfaces());
+      known_ = fd_ >= 0;
+    }
+    return answer_;
+  }
+
+ private:
+  // Drains the pending notifications; true when there were any, or the answer is not known yet.
+  bool changed() {
+    bool any = !known_;
+    char buffer[8192];
+    while (true) {
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        any = true;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // ENOBUFS: notifications were lost, so something changed.
+      if (n < 0 && errno == ENOBUFS) any = true;
+      return any;
+    }
+  }
+
+  std::mutex mutex_;
+  int fd_ = -1;
+  bool known_ = false;
+  bool answer_ = false;
+};
 
 }  // namespace
 
@@ -41,7 +101,8 @@ std::vector<InterfaceEntry> list_interfaces() {
 
 bool network_reachable() {
   if (const auto& p = probe()) return p();
-  return reachable_over(list_interfaces());
+  static InterfaceWatch watch;
+  return watch.reachable();
 }
 
 void set_network_probe(std::function<bool()> p) {

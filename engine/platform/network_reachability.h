@@ -23,7 +23,8 @@ struct InterfaceEntry {
 // The device's interfaces now (Linux: getifaddrs); empty when they cannot be listed.
 [[nodiscard]] std::vector<InterfaceEntry> list_interfaces();
 
-// The answer for the frame loop: the probe installed below, or reachable_over(list_interfaces()).
+// The answer for the frame loop: the probe installed below, or reachable_over(list_interfaces()),
+// listed again only when the kernel reports a change of a link or an address.
 [[nodiscard]] bool network_reachable();
 
 // Replaces the platform's answer (tests, tools); an empty function restores it.
