@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -62,14 +65,25 @@ class Component : public Object {
   virtual void on_enable() {}
   virtual void on_disable() {}
   virtual void on_start() {}
-  virtual void on_physics_step() {}
-  virtual void on_update() {}
-  virtual void on_late_update() {}
   virtual void on_destroy() {}
 
  private:
   friend class GameObject;
   friend class Scene;
+
+  // The per-frame hooks. The scene calls each only on the components whose type overrides it:
+  // the defaults tell it so the first time they run, and the scene drops the component (and
+  // every later one of its type) from that hook's list. They are private so that no override
+  // can call the empty default and be taken for a type that does not use the hook.
+  virtual void on_physics_step() { hook_unused(kPhysicsStepHook); }
+  virtual void on_update() { hook_unused(kUpdateHook); }
+  virtual void on_late_update() { hook_unused(kLateUpdateHook); }
+
+  static constexpr int kPhysicsStepHook = 0;
+  static constexpr int kUpdateHook = 1;
+  static constexpr int kLateUpdateHook = 2;
+  static constexpr int kFrameHooks = 3;
+  void hook_unused(int hook) { unused_hooks_ |= static_cast<std::uint8_t>(1u << hook); }
 
   void stop_tasks(bool include_invokes);
 
@@ -80,9 +94,42 @@ class Component : public Object {
   bool started_ = false;
   bool destroy_pending_ = false;
   bool destroyed_ = false;
-  std::size_t live_index_ = 0;
+  // Hooks whose default ran on this component (bit n: hook n), so its type does not use them.
+  std::uint8_t unused_hooks_ = 0;
+  // Its place in each per-frame hook's list while live.
+  std::size_t hook_index_[kFrameHooks] = {0, 0, 0};
   std::vector<RoutinePtr> tasks_;
 };
+
+namespace detail {
+
+// A cast of a component to T that remembers, per dynamic type, where the cast lands: the answer
+// of dynamic_cast depends only on the object's complete type, and asking it afresh (a walk over
+// the type's bases comparing type names) is what made looking up components dear. Per thread,
+// so scenes on several threads never share it.
+template <typename T>
+T* component_cast(Component* c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool converts = false;
+  };
+  constexpr std::size_t kSlots = 64;
+  thread_local Slot slots[kSlots];
+  const std::type_info* type = &typeid(*c);
+  Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+  if (slot.type != type) {
+    T* cast = dynamic_cast<T*>(c);
+    slot.type = type;
+    slot.converts = cast != nullptr;
+    slot.offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(c) : 0;
+    return cast;
+  }
+  if (!slot.converts) return nullptr;
+  return static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(c) + slot.offset));
+}
+
+}  // namespace detail
 
 // Gives a component a copy for template instances: `class Tile : public Cloneable<Tile> {...}`.
 template <typename Derived, typename Base = Component>

@@ -71,7 +71,8 @@ class GameObject : public Object {
   template <typename T>
   [[nodiscard]] T* get_component() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (!c || c->destroyed_) continue;
+      if (T* t = detail::component_cast<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -89,7 +90,8 @@ class GameObject : public Object {
   void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy()) return;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (!c || c->destroyed_) continue;
+      if (T* t = detail::component_cast<T>(c.get())) out.push_back(t);
     }
     for (const auto& child : children_) child->get_components_in_children(out, include_inactive);
   }

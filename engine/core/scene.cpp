@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 
@@ -214,19 +216,50 @@ void Scene::create_component(Component& c) {
   c.on_create();
 }
 
+namespace {
+
+// Per thread, the per-frame hooks each component type was found not to use (bit n: hook n), so
+// that a new component of a known type joins only the lists of the hooks it uses. A slot holds
+// one type; another type landing on it starts from nothing and learns again.
+struct UnusedHooks {
+  const std::type_info* type = nullptr;
+  std::uint8_t mask = 0;
+};
+constexpr std::size_t kUnusedHookSlots = 256;
+thread_local UnusedHooks g_unused_hooks[kUnusedHookSlots];
+
+UnusedHooks& unused_hooks_slot(const std::type_info& type) {
+  return g_unused_hooks[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kUnusedHookSlots];
+}
+
+}  // namespace
+
 void Scene::make_live(Component& c) {
   c.live_ = true;
-  c.live_index_ = live_.size();
-  live_.push_back(&c);
+  ++live_count_;
+  const std::type_info& type = typeid(c);
+  if (const UnusedHooks& known = unused_hooks_slot(type); known.type == &type) {
+    c.unused_hooks_ |= known.mask;
+  }
+  for (int h = 0; h < Component::kFrameHooks; ++h) {
+    if (c.unused_hooks_ & (1u << h)) continue;
+    c.hook_index_[h] = hooks_[h].items.size();
+    hooks_[h].items.push_back(&c);
+  }
   if (!c.started_) pending_start_.emplace_back(c);
   c.on_enable();
 }
 
 void Scene::make_dead(Component& c, bool deactivation) {
   c.live_ = false;
-  if (c.live_index_ < live_.size() && live_[c.live_index_] == &c) {
-    live_[c.live_index_] = nullptr;
-    ++live_holes_;
+  --live_count_;
+  for (int h = 0; h < Component::kFrameHooks; ++h) {
+    HookList& list = hooks_[h];
+    const std::size_t at = c.hook_index_[h];
+    if (at < list.items.size() && list.items[at] == &c) {
+      list.items[at] = nullptr;
+      ++list.holes;
+    }
   }
   if (deactivation) c.stop_tasks(/*include_invokes=*/false);
   c.on_disable();
@@ -314,15 +347,17 @@ void Scene::sweep() {
 }
 
 void Scene::compact() {
-  if (live_holes_ > 0) {
+  for (int h = 0; h < Component::kFrameHooks; ++h) {
+    HookList& list = hooks_[h];
+    if (list.holes == 0) continue;
     std::size_t out = 0;
-    for (Component* c : live_) {
+    for (Component* c : list.items) {
       if (!c) continue;
-      c->live_index_ = out;
-      live_[out++] = c;
+      c->hook_index_[h] = out;
+      list.items[out++] = c;
     }
-    live_.resize(out);
-    live_holes_ = 0;
+    list.items.resize(out);
+    list.holes = 0;
   }
   if (components_have_holes_) {
     components_have_holes_ = false;
@@ -338,18 +373,31 @@ void Scene::compact() {
   }
 }
 
-template <typename Hook>
-void Scene::for_each_live(Hook hook) {
+template <typename Call>
+void Scene::for_each_live(int hook, Call call) {
   // Components enabled during the walk are appended past `count` and wait for the next frame.
-  const std::size_t count = live_.size();
+  HookList& list = hooks_[hook];
+  const std::size_t count = list.items.size();
+  const auto bit = static_cast<std::uint8_t>(1u << hook);
   for (std::size_t i = 0; i < count; ++i) {
-    if (Component* c = live_[i]) hook(*c);
+    Component* c = list.items[i];
+    if (!c) continue;
+    call(*c);
+    // The default ran: the type does not use this hook. (A component that left during its own
+    // hook has had its slot cleared already.)
+    if ((c = list.items[i]) && (c->unused_hooks_ & bit)) {
+      list.items[i] = nullptr;
+      ++list.holes;
+      UnusedHooks& known = unused_hooks_slot(typeid(*c));
+      if (known.type != &typeid(*c)) known = {&typeid(*c), 0};
+      known.mask |= bit;
+    }
   }
 }
 
 void Scene::physics_step() {
   time_.fixed_time += Time::fixed_delta_time;
-  for_each_live([](Component& c) { c.on_physics_step(); });
+  for_each_live(Component::kPhysicsStepHook, [](Component& c) { c.on_physics_step(); });
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->after_physics_step();
   scheduler_.resume_physics_waiters();
 }
@@ -393,7 +441,7 @@ void Scene::run_frame(double real_seconds) {
   // 3. Input routing, then frame updates (a component that started this frame updates this
   // frame too).
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->before_updates();
-  for_each_live([](Component& c) {
+  for_each_live(Component::kUpdateHook, [](Component& c) {
     if (c.started_) c.on_update();
   });
   // 4. Routines.
@@ -401,7 +449,7 @@ void Scene::run_frame(double real_seconds) {
   // 5. Tweens.
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->update_tweens();
   // 6. Late updates.
-  for_each_live([](Component& c) {
+  for_each_live(Component::kLateUpdateHook, [](Component& c) {
     if (c.started_) c.on_late_update();
   });
   // 7. Render.

@@ -112,7 +112,7 @@ class Scene {
   }
 
   // Number of components taking frame updates now (for tests and benchmarks).
-  [[nodiscard]] std::size_t live_component_count() const { return live_.size() - live_holes_; }
+  [[nodiscard]] std::size_t live_component_count() const { return live_count_; }
 
  private:
   friend class GameObject;
@@ -128,8 +128,8 @@ class Scene {
   void sweep();
   void compact();
   void physics_step();
-  template <typename Hook>
-  void for_each_live(Hook hook);
+  template <typename Call>
+  void for_each_live(int hook, Call call);
 
   // Declared first so that it is destroyed last: components stop their routines on the way out.
   Scheduler scheduler_;
@@ -138,8 +138,15 @@ class Scene {
   bool loaded_ = false;
   std::vector<std::unique_ptr<SceneService>> services_;
   std::unordered_map<std::type_index, SceneService*> service_index_;
-  std::vector<Component*> live_;
-  std::size_t live_holes_ = 0;
+  // Per per-frame hook, the live components whose type uses it, in the order they went live;
+  // a component that leaves or turns out not to use the hook leaves a hole until the compaction
+  // at the end of the frame.
+  struct HookList {
+    std::vector<Component*> items;
+    std::size_t holes = 0;
+  };
+  HookList hooks_[Component::kFrameHooks];
+  std::size_t live_count_ = 0;
   std::vector<Handle<Component>> pending_start_;
   std::vector<Handle<GameObject>> destroy_objects_;
   std::vector<Handle<Component>> destroy_components_;
