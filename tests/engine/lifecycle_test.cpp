@@ -173,6 +173,60 @@ TEST_F(LifecycleTest, SpawnDuringUpdateJoinsTheNextFrame) {
   EXPECT_EQ(spawned->updates, 1);
 }
 
+// Overrides only the late update and the physics step; the scene learns that its type has no
+// frame update of its own and keeps it out of that walk.
+class LateOnly : public Cloneable<LateOnly> {
+ public:
+  int late = 0;
+  int steps = 0;
+
+ private:
+  void on_physics_step() override { ++steps; }
+  void on_late_update() override { ++late; }
+};
+
+// A type that also takes the frame update, derived from one that does not.
+class LateAndUpdate : public Cloneable<LateAndUpdate, LateOnly> {
+ public:
+  int updates = 0;
+
+ private:
+  void on_update() override { ++updates; }
+};
+
+TEST_F(LifecycleTest, EachFrameHookReachesTheComponentsWhoseTypeUsesItAcrossReenablingAndNewCopies) {
+  GameObject& o = scene->create_object("O");
+  LateOnly& first = o.add_component<LateOnly>();
+  LateAndUpdate& both = o.add_component<LateAndUpdate>();
+  scene->load();
+  frames(3, Time::fixed_delta_time);
+  EXPECT_EQ(first.late, 3);
+  EXPECT_EQ(first.steps, 3);
+  EXPECT_EQ(both.late, 3);
+  EXPECT_EQ(both.updates, 3) << "the base's missing update must not drop the derived type's";
+
+  // Out for a frame and back: every hook it uses reaches it again, those it does not stay away.
+  first.set_enabled(false);
+  frames(1, Time::fixed_delta_time);
+  first.set_enabled(true);
+  frames(2, Time::fixed_delta_time);
+  EXPECT_EQ(first.late, 5);
+  EXPECT_EQ(first.steps, 5);
+  EXPECT_EQ(both.updates, 6);
+
+  // A new component of the learnt type, added during another's hook, joins from its first frame.
+  LateOnly* later = nullptr;
+  Probe& spawner = probe(scene->create_object("Spawner"), "spawner");
+  spawner.on_update_do = [&](Probe& self) {
+    if (self.updates == 2) later = &scene->create_object("Later").add_component<LateOnly>();
+  };
+  frames(4, Time::fixed_delta_time);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->late, 2);
+  EXPECT_EQ(first.late, 9);
+  EXPECT_EQ(scene->live_component_count(), 4u);
+}
+
 TEST_F(LifecycleTest, DestroyRunsDisableThenDestroyForTheWholeSubtree) {
   GameObject& parent = scene->create_object("Parent");
   GameObject& child = parent.create_child("Child");
