@@ -8,9 +8,13 @@
 namespace engine {
 
 class Camera;
+class Canvas;
 class Light;
 class MeshFilter;
 class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
+class TrailRenderer;
 
 // Draws a scene's render model. A window backend installs one through RenderWorld; a headless
 // run installs none and nothing is drawn.
@@ -58,5 +62,20 @@ void collect_live(const Scene& scene, std::vector<T*>& out) {
 
 // Mesh renderers (not particle renderers) that have a mesh to draw, with their world matrices.
 void collect_render_items(const Scene& scene, std::vector<RenderItem>& out);
+
+// Everything a frame draws, each kind in scene order as collect_live finds it, gathered in one
+// walk of the live scene: a renderer that looked for each kind apart would walk the whole tree
+// (and every object's parent chain) once per kind and camera.
+struct RenderSet {
+  std::vector<Camera*> cameras;
+  std::vector<RenderItem> items;
+  std::vector<TrailRenderer*> trails;
+  std::vector<ParticleSystem*> particle_systems;
+  std::vector<TextMesh*> texts;
+  std::vector<Canvas*> canvases;
+  Light* light = nullptr;  // the first live one, as Light::main
+  void clear();
+};
+void collect_render_set(const Scene& scene, RenderSet& out);
 
 }  // namespace engine

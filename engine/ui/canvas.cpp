@@ -39,6 +39,10 @@ Canvas* find_canvas(const GameObject& object) {
 std::vector<Canvas*> canvases_in_draw_order(const Scene& scene) {
   std::vector<Canvas*> canvases;
   collect_live(scene, canvases);
+  return canvases_in_draw_order(std::move(canvases));
+}
+
+std::vector<Canvas*> canvases_in_draw_order(std::vector<Canvas*> canvases) {
   std::erase_if(canvases, [](const Canvas* c) {
     const GameObject* parent = c->game_object().parent();
     return parent && find_canvas(*parent);

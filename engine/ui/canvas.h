@@ -36,6 +36,8 @@ class Canvas : public Cloneable<Canvas> {
 // The scene's live canvases at the top of their interface trees (nested canvases draw as part
 // of their parent), in drawing order: rising sorting order, then scene order.
 [[nodiscard]] std::vector<Canvas*> canvases_in_draw_order(const Scene& scene);
+// The same from the live canvases already found, in scene order.
+[[nodiscard]] std::vector<Canvas*> canvases_in_draw_order(std::vector<Canvas*> live);
 // The size in canvas units of `object`'s canvas in the scene's current window (PointerInput's
 // screen size); the canvas's reference size headless, or the default reference size when
 // `object` is not below a canvas.

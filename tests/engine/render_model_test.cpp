@@ -11,14 +11,19 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 namespace {
@@ -283,6 +288,47 @@ TEST(RenderWorldTest, GathersLiveRenderersWithMeshesOnly) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].renderer->game_object().name(), "drawn");
   EXPECT_NEAR(items[0].world[3].x, 4, 1e-6f);
+}
+
+// The renderer's one walk finds each kind as a walk per kind would: in scene order, nothing under
+// an inactive object or disabled, children of a child found after it, the first light.
+TEST(RenderWorldTest, OneWalkFindsWhatAWalkPerKindFinds) {
+  Scene scene;
+  GameObject& a = scene.create_object("A");
+  a.add_component<Light>();
+  a.add_component<Camera>();
+  GameObject& a_child = a.create_child("A child");
+  a_child.add_component<Camera>();
+  a_child.add_component<Canvas>();
+  a_child.add_component<TrailRenderer>();
+  a_child.create_child("Nested").add_component<Canvas>();
+  GameObject& hidden = scene.create_object("Hidden");
+  hidden.add_component<Light>();
+  hidden.create_child("Below hidden").add_component<TextMesh>();
+  hidden.set_active(false);
+  GameObject& b = scene.create_object("B");
+  b.add_component<Camera>().set_enabled(false);
+  b.add_component<TextMesh>();
+  b.add_component<Light>();
+  b.add_component<ParticleSystem>();
+  scene.load();
+
+  RenderSet set;
+  set.texts.push_back(nullptr);  // a previous frame's leftovers go
+  collect_render_set(scene, set);
+  const auto each = [&scene]<typename T>(const std::vector<T*>& found) {
+    std::vector<T*> expected;
+    collect_live(scene, expected);
+    EXPECT_EQ(found, expected);
+    return found.size();
+  };
+  EXPECT_EQ(each(set.cameras), 2u);
+  EXPECT_EQ(each(set.canvases), 2u);
+  EXPECT_EQ(each(set.trails), 1u);
+  EXPECT_EQ(each(set.texts), 1u);
+  EXPECT_EQ(each(set.particle_systems), 1u);
+  EXPECT_EQ(set.light, a.get_component<Light>());
+  EXPECT_EQ(set.light, Light::main(scene));
 }
 
 TEST(RenderCaptureTest, HeadlessRequestsAreFilledBlankAtTheNextRender) {

@@ -505,15 +505,13 @@ void GlRenderer::render(Scene& scene) {
   if (!ensure_targets()) return;
   atlas_.begin_frame();
 
-  std::vector<Camera*> cameras;
-  collect_live(scene, cameras);
+  collect_render_set(scene, set_);
+  std::vector<Camera*> cameras = set_.cameras;
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  items_.clear();
-  collect_render_items(scene, items_);
   // Pictures first, so the interface can show this frame's (a preview in a raw image).
   for (const Camera* camera : cameras) {
-    if (camera->target_texture) draw_into_texture(scene, *camera);
+    if (camera->target_texture) draw_into_texture(*camera);
   }
   std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
   std::erase_if(texture_targets_, [](TextureTarget& t) {
@@ -534,13 +532,13 @@ void GlRenderer::render(Scene& scene) {
   } else {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     for (std::size_t i = 0; i < cameras.size(); ++i) {
-      draw_camera(scene, cameras[i], i == 0, aspect);
+      draw_camera(cameras[i], i == 0, aspect);
     }
   }
 
   // The interface smooths its own shapes and glyphs, so it goes over the smoothed scene.
   if (post_smoothing_) smooth_into_picture();
-  ui_->draw(scene, Vec2(width_, height_));
+  ui_->draw(set_.canvases, Vec2(width_, height_));
   stats_.interface_draw_calls = ui_->draw_calls();
 
   if (samples_ > 0) {
@@ -611,7 +609,7 @@ GlRenderer::TextureTarget* GlRenderer::texture_target(const TexturePtr& texture)
   return target;
 }
 
-void GlRenderer::draw_into_texture(const Scene& scene, const Camera& camera) {
+void GlRenderer::draw_into_texture(const Camera& camera) {
   const TexturePtr& texture = camera.target_texture;
   if (texture->width <= 0 || texture->height <= 0 || texture->width > kMaxTextureTarget ||
       texture->height > kMaxTextureTarget) {
@@ -635,7 +633,7 @@ void GlRenderer::draw_into_texture(const Scene& scene, const Camera& camera) {
   const Vec4 clear = camera.background_color;
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  draw_camera(scene, &camera, false,
+  draw_camera(&camera, false,
               static_cast<float>(target->width) / static_cast<float>(target->height));
 
   // Into the picture, rows from the top down as textures keep them.
@@ -669,7 +667,7 @@ void GlRenderer::draw_background(const Vec4& color) {
   ++stats_.draw_calls;
 }
 
-void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool first, float aspect) {
+void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
   if (first) {
     draw_background(camera->background_color);
   } else {
@@ -685,7 +683,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   const Vec3 cam_right = glm::normalize(camera->transform().right());
   const Vec3 cam_up = glm::normalize(camera->transform().up());
 
-  const Light* light = Light::main(scene);
+  const Light* light = set_.light;
   const Vec3 to_light = light ? -light->direction() : glm::normalize(Vec3{-0.35f, 1.0f, -0.55f});
   const Vec3 light_color = light ? light->color * light->intensity : Vec3{1.0f, 0.98f, 0.94f};
   const Vec3 ambient = light ? light->ambient : Vec3{0.42f, 0.45f, 0.52f};
@@ -696,7 +694,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   // share a draw (instances draw in order, so the blending comes out the same).
   const Frustum frustum = frustum_of(view_proj);
   std::vector<MeshDraw> opaque, blended;
-  for (const RenderItem& item : items_) {
+  for (const RenderItem& item : set_.items) {
     if (!seen(*item.renderer) || !in_view(frustum, item)) continue;
     const auto& mats = item.renderer->shared_materials();
     const float depth = glm::dot(Vec3(item.world[3]) - eye, cam_forward);
@@ -724,7 +722,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   // Outlines: the back faces of a slightly grown shell, flat in a deeper shade of the object's
   // main colour, so the edge shows wherever the object meets a surface of its own colour.
   std::vector<MeshRun> outline_runs;
-  for (const RenderItem& item : items_) {
+  for (const RenderItem& item : set_.items) {
     const MaterialPtr first = item.renderer->shared_material();
     if (item.renderer->outline_width <= 0 || !first || !seen(*item.renderer) ||
         !in_view(frustum, item)) {
@@ -781,7 +779,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
   bool shadow_program_bound = false;
-  for (const RenderItem& item : items_) {
+  for (const RenderItem& item : set_.items) {
     if (!item.renderer->cast_shadows || shadow_strength <= 0 || !seen(*item.renderer)) continue;
     if (!shadow_program_bound) {
       glUseProgram(shadow_program_);
@@ -808,8 +806,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
 
   // Trails: ribbons facing the camera, thinning and fading toward the tail.
   std::vector<EffectVertex> alpha_fx, additive_fx;
-  std::vector<TrailRenderer*> trails;
-  collect_live(scene, trails);
+  const std::vector<TrailRenderer*>& trails = set_.trails;
   for (const TrailRenderer* trail : trails) {
     if (!seen(*trail)) continue;
     std::vector<Vec3> points;
@@ -845,8 +842,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
   }
 
   // Particles: camera-facing discs tinted by the particle renderer's first material.
-  std::vector<ParticleSystem*> systems;
-  collect_live(scene, systems);
+  const std::vector<ParticleSystem*>& systems = set_.particle_systems;
   for (const ParticleSystem* system : systems) {
     if (!seen(*system)) continue;
     const auto* pr = system->game_object().get_component<ParticleRenderer>();
@@ -869,8 +865,7 @@ void GlRenderer::draw_camera(const Scene& scene, const Camera* camera, bool firs
     }
   }
   // Text in the scene: glyphs in the object's x-y plane, read from its -z side, centred on it.
-  std::vector<TextMesh*> texts;
-  collect_live(scene, texts);
+  const std::vector<TextMesh*>& texts = set_.texts;
   for (const TextMesh* text : texts) {
     if (text->text.empty() || !atlas_.ready()) continue;
     constexpr int kPixels = 64;

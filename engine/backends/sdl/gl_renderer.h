@@ -69,7 +69,7 @@ class GlRenderer final : public SceneRenderer {
   bool init(const GlRendererOptions& options, std::string& error);
   bool ensure_targets();
   void release_targets();
-  void draw_camera(const Scene& scene, const Camera* camera, bool first, float aspect);
+  void draw_camera(const Camera* camera, bool first, float aspect);
 
   // A camera's own picture: drawn into a framebuffer of the texture's size, then read back into
   // the texture's pixels, so the interface (and a test) sees it as any other texture.
@@ -81,7 +81,7 @@ class GlRenderer final : public SceneRenderer {
   };
   static void release(TextureTarget& target);
   TextureTarget* texture_target(const TexturePtr& texture);
-  void draw_into_texture(const Scene& scene, const Camera& camera);
+  void draw_into_texture(const Camera& camera);
   void draw_background(const Vec4& color);
 
   // One material slot of one item, as seen by a camera.
@@ -152,7 +152,7 @@ class GlRenderer final : public SceneRenderer {
   bool drawn_ = false;
   std::int64_t frames_ = 0;
   Stats stats_;
-  std::vector<RenderItem> items_;
+  RenderSet set_;  // this frame's, gathered once for every camera and the interface
   std::vector<TextureTarget> texture_targets_;
   // Targets already reported as unusable, so a bad one is logged once, not every frame.
   std::unordered_set<const Texture*> warned_targets_;

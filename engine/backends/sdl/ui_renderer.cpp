@@ -143,10 +143,10 @@ bool UiRenderer::init(std::string& error) {
   return true;
 }
 
-void UiRenderer::draw(const Scene& scene, const Vec2& pixels) {
+void UiRenderer::draw(std::vector<Canvas*> live, const Vec2& pixels) {
   draw_calls_ = 0;
   // Only canvases at the top of an interface tree; nested ones draw as part of their parent.
-  const std::vector<Canvas*> canvases = canvases_in_draw_order(scene);
+  const std::vector<Canvas*> canvases = canvases_in_draw_order(std::move(live));
   if (canvases.empty()) return;
 
   glUseProgram(program_);

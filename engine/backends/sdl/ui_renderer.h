@@ -32,8 +32,8 @@ class UiRenderer {
   ~UiRenderer();
 
   [[nodiscard]] bool init(std::string& error);
-  // Draws into the bound framebuffer of `pixels` size.
-  void draw(const Scene& scene, const Vec2& pixels);
+  // Draws the live `canvases` (in scene order) into the bound framebuffer of `pixels` size.
+  void draw(std::vector<Canvas*> canvases, const Vec2& pixels);
   [[nodiscard]] int draw_calls() const { return draw_calls_; }
 
  private:
