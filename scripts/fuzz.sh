@@ -18,12 +18,12 @@ PONDRIX_JOBS=${PONDRIX_FUZZ_JOBS:-${PONDRIX_JOBS:-$(nproc)}} PONDRIX_TARGET=pond
 
 # The longest input each harness is given. Much of a run's cost grows with the input's length (the
 # JSON lexer sees every byte), so it is what the parser must see and little more: room for the
-# largest seed and for nesting well past the JSON depth limit (engine/platform/json.h: 256 levels,
-# some hundreds of bytes), which is all a deeper input would add.
+# largest seed and for a nesting deep enough to overflow the stack below (some 1,100 levels, 2.2 KB
+# of brackets) had the JSON depth limit (engine/platform/json.h) gone; a deeper input adds nothing.
 max_len() {
   case $1 in
-    design_values_fuzz) echo 2048 ;;
-    caps_body_fuzz | replay_moves_fuzz | level_record_fuzz | player_record_fuzz | skin_table_fuzz)
+    caps_body_fuzz | replay_moves_fuzz | design_values_fuzz | level_record_fuzz | player_record_fuzz | \
+      skin_table_fuzz)
       echo 4096 ;;
     *) echo 8192 ;;
   esac
