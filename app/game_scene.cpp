@@ -93,7 +93,7 @@ void build_game_scene(engine::Scene& scene, const Options& options) {
   engine::GameObject& audio = scene.create_object("AudioController");
   audio.add_component<engine::AudioSource>();
   auto& sound = audio.add_component<AudioController>();
-  sound.clip_list = make_game_one_shots();
+  sound.sound_maker = make_game_one_shots_later();
   sound.clip_maker = make_game_music_later();
 
   engine::GameObject* canvas = scene.find("Canvas");

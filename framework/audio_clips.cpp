@@ -334,10 +334,24 @@ std::unique_ptr<engine::ClipMaker> make_game_music_later(int sample_rate) {
     engine::log_error("audio: no game music at " + std::to_string(sample_rate) + " Hz");
     return nullptr;
   }
-  return std::make_unique<engine::ClipMaker>(std::vector<engine::ClipMaker::Recipe>{
-      [sample_rate](std::stop_token stop) {
+  return std::make_unique<engine::ClipMaker>(
+      std::vector<engine::ClipMaker::Recipe>{[sample_rate](std::stop_token stop) {
         return synthesize(music_clip_name, sample_rate, stop);
       }});
+}
+
+std::unique_ptr<engine::ClipMaker> make_game_one_shots_later(int sample_rate) {
+  if (!engine::AudioClip::supported_rate(sample_rate)) {
+    engine::log_error("audio: no game sounds at " + std::to_string(sample_rate) + " Hz");
+    return nullptr;
+  }
+  std::vector<engine::ClipMaker::Recipe> recipes;
+  for (const std::string_view name : game_clip_names) {
+    if (name == music_clip_name) continue;
+    recipes.emplace_back(
+        [name, sample_rate](std::stop_token stop) { return synthesize(name, sample_rate, stop); });
+  }
+  return std::make_unique<engine::ClipMaker>(std::move(recipes));
 }
 
 std::vector<engine::ClipPtr> make_game_clips(int sample_rate) {

@@ -58,12 +58,15 @@ void AudioController::on_disable() {
 void AudioController::add_clip(const engine::ClipPtr& clip) {
   // The first clip of a name wins, so the list reads top-down like the scene shows it.
   if (!clips.emplace(clip->name(), clip).second) {
-    engine::log_warning("AudioController: a second clip named \"" + clip->name() +
-                        "\" is ignored");
+    engine::log_warning("AudioController: a second clip named \"" + clip->name() + "\" is ignored");
   }
 }
 
 void AudioController::on_update() {
+  if (sound_maker) {
+    for (const engine::ClipPtr& clip : sound_maker->take_ready()) add_clip(clip);
+    if (sound_maker->finished()) sound_maker.reset();
+  }
   if (!clip_maker) return;
   for (const engine::ClipPtr& clip : clip_maker->take_ready()) add_clip(clip);
   if (clip_maker->finished()) clip_maker.reset();
@@ -72,7 +75,12 @@ void AudioController::on_update() {
 
 void AudioController::play_sound(std::string clip_name) {
   if (!sound_on() || !player) return;
-  const auto found = clips.find(clip_name);
+  auto found = clips.find(clip_name);
+  if (found == clips.end() && sound_maker) {
+    for (const engine::ClipPtr& clip : sound_maker->wait_for_all()) add_clip(clip);
+    sound_maker.reset();
+    found = clips.find(clip_name);
+  }
   if (found == clips.end()) return;
   player->play_one_shot(found->second);
 }

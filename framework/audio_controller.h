@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/clip_maker.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/clip_maker.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "framework/event_controller.h"
@@ -26,6 +26,10 @@ class AudioController : public engine::Component {
   // Clips still being made (the music, at start): each is taken in the frame it is ready, and
   // music asked for before then starts at that moment.
   std::shared_ptr<engine::ClipMaker> clip_maker;
+  // One-shots still being made (at start, beside the loading before the first frame): taken in
+  // as they are ready; a cue for one that is not in yet waits for them, so that no cue is ever
+  // silent. They are short, so by the first frame they are usually all there.
+  std::shared_ptr<engine::ClipMaker> sound_maker;
   // The audio source on the same object, found at creation.
   engine::Handle<engine::AudioSource> player;
 

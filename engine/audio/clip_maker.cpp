@@ -17,8 +17,11 @@ void ClipMaker::run(const std::stop_token& stop, const std::vector<Recipe>& reci
     const std::lock_guard lock(mutex_);
     ready_.push_back(std::move(clip));
   }
-  const std::lock_guard lock(mutex_);
-  all_made_ = true;
+  {
+    const std::lock_guard lock(mutex_);
+    all_made_ = true;
+  }
+  all_made_changed_.notify_all();
 }
 
 std::vector<ClipPtr> ClipMaker::take_ready() {
@@ -29,6 +32,12 @@ std::vector<ClipPtr> ClipMaker::take_ready() {
 bool ClipMaker::finished() const {
   const std::lock_guard lock(mutex_);
   return all_made_ && ready_.empty();
+}
+
+std::vector<ClipPtr> ClipMaker::wait_for_all() {
+  std::unique_lock lock(mutex_);
+  all_made_changed_.wait(lock, [this] { return all_made_; });
+  return std::exchange(ready_, {});
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <stop_token>
@@ -30,11 +31,14 @@ class ClipMaker {
   [[nodiscard]] std::vector<ClipPtr> take_ready();
   // True once every recipe has run and its clip has been taken.
   [[nodiscard]] bool finished() const;
+  // Waits until every recipe has run and gives the clips not taken yet; finished() after it.
+  [[nodiscard]] std::vector<ClipPtr> wait_for_all();
 
  private:
   void run(const std::stop_token& stop, const std::vector<Recipe>& recipes);
 
   mutable std::mutex mutex_;
+  std::condition_variable all_made_changed_;
   std::vector<ClipPtr> ready_;
   bool all_made_ = false;
   std::jthread worker_;

@@ -218,8 +218,8 @@ TEST_F(AudioControllerTest, MusicStillBeingMadeStartsWhenItArrivesUnlessSoundWen
     source = &object.add_component<engine::AudioSource>();
     AudioController& c = object.add_component<AudioController>();
     c.clip_list = clips_named({"click"});
-    c.clip_maker = std::make_shared<engine::ClipMaker>(std::vector<engine::ClipMaker::Recipe>{
-        [released](std::stop_token) {
+    c.clip_maker = std::make_shared<engine::ClipMaker>(
+        std::vector<engine::ClipMaker::Recipe>{[released](std::stop_token) {
           released.wait();
           return silent_clip("bgm", 8.0);
         }});
@@ -245,6 +245,37 @@ TEST_F(AudioControllerTest, MusicStillBeingMadeStartsWhenItArrivesUnlessSoundWen
     frames(1);
     if (sound_off_meanwhile) record().change_sound_state();
   }
+}
+
+// One-shots still being made when their cue comes: the cue waits for them and sounds at once,
+// never silently dropped; the ones made by a later frame are taken in without a wait. A cue
+// whose clip no recipe makes stays silent.
+TEST_F(AudioControllerTest, AOneShotStillBeingMadeSoundsWhenItsCueComes) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  engine::GameObject& object = scene->create_object("Audio");
+  source = &object.add_component<engine::AudioSource>();
+  AudioController& c = object.add_component<AudioController>();
+  c.sound_maker = std::make_shared<engine::ClipMaker>(std::vector<engine::ClipMaker::Recipe>{
+      [released](std::stop_token) {
+        released.wait();
+        return silent_clip("click", 0.1);
+      },
+      [](std::stop_token) { return silent_clip("wall", 0.1); }});
+  scene->load();
+  controller = &c;
+  frames(1);
+  EXPECT_FALSE(c.clips.contains("click"));
+  // Released from another thread while the cue below already waits.
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    release.set_value();
+  });
+  EXPECT_EQ(played_by(Audio_Event::Click), (Names{"click"}));
+  releaser.join();
+  EXPECT_EQ(c.sound_maker, nullptr) << "every one-shot is in";
+  EXPECT_EQ(played_by(Audio_Event::Wall), (Names{"wall"}));
+  EXPECT_TRUE(played_by(Audio_Event::Down).empty());
 }
 
 // Letting the maker go stops the recipe it is running and waits for it: a short run never

@@ -35,11 +35,16 @@ MixerAudioOutput::Opened MixerAudioOutput::open(int frequency, int chunk_frames)
   Mix_QuerySpec(&got_frequency, &format, &got_channels);
   Mix_AllocateChannels(max_voices);
   g_mixer_open = true;
-  return {std::shared_ptr<MixerAudioOutput>(new MixerAudioOutput(got_frequency, got_channels)), {}};
+  return {std::shared_ptr<MixerAudioOutput>(
+              new MixerAudioOutput(got_frequency, got_channels, format == AUDIO_S16SYS)),
+          {}};
 }
 
-MixerAudioOutput::MixerAudioOutput(int frequency, int device_channels)
-    : frequency_(frequency), device_channels_(device_channels), channel_voice_(max_voices, 0) {}
+MixerAudioOutput::MixerAudioOutput(int frequency, int device_channels, bool device_s16)
+    : frequency_(frequency),
+      device_channels_(device_channels),
+      device_s16_(device_s16),
+      channel_voice_(max_voices, 0) {}
 
 MixerAudioOutput::~MixerAudioOutput() {
   // Channels must be silent before their chunks go.
@@ -102,6 +107,18 @@ int MixerAudioOutput::busy_channels() const {
 Mix_Chunk* MixerAudioOutput::chunk_for(const ClipPtr& clip) {
   const auto found = chunks_.find(clip.get());
   if (found != chunks_.end()) return found->second.chunk;
+  if (device_s16_ && clip->sample_rate() == frequency_ && clip->channels() == device_channels_ &&
+      !clip->samples().empty()) {
+    // Already in the device's format: the mixer plays the clip's own samples, which the entry
+    // keeps alive, instead of a copy (the music alone is 2 MB). The mixer only reads them.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->samples().data()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(
+        bytes, static_cast<Uint32>(clip->samples().size() * sizeof(std::int16_t)));
+    if (chunk) {
+      chunks_.emplace(clip.get(), Converted{clip, chunk});
+      return chunk;
+    }
+  }
   // A WAV in memory lets the mixer convert rate and channels to the device's format.
   const std::vector<std::uint8_t> wav = encode_wav(*clip);
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));

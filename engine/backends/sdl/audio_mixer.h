@@ -42,7 +42,7 @@ class MixerAudioOutput final : public AudioOutput {
     ClipPtr clip;  // kept alive so that its address stays its key
     Mix_Chunk* chunk;
   };
-  MixerAudioOutput(int frequency, int device_channels);
+  MixerAudioOutput(int frequency, int device_channels, bool device_s16);
   // nullptr (logged once) for a clip the mixer refuses.
   Mix_Chunk* chunk_for(const ClipPtr& clip);
   // The channel sounding `voice`, or -1.
@@ -50,6 +50,7 @@ class MixerAudioOutput final : public AudioOutput {
 
   int frequency_;
   int device_channels_;
+  bool device_s16_;  // 16-bit samples in the machine's byte order, as clips hold them
   VoiceId next_id_ = 1;
   std::vector<VoiceId> channel_voice_;  // the last voice started on each channel
   std::unordered_map<const AudioClip*, Converted> chunks_;
