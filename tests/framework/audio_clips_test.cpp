@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace pondrix {
@@ -111,6 +112,31 @@ TEST(GameClips, SameSamplesWhateverWasMadeBeforeAndNothingForUnknownNames) {
   EXPECT_EQ(make_game_clip("Click"), nullptr);
   EXPECT_EQ(make_game_clip("cash"), nullptr);
   EXPECT_EQ(make_game_clip("click", 22050), nullptr);
+}
+
+// What the game starts with: every one-shot from one maker and the music from the other, the
+// same samples as made at once, none missing or twice; an unsupported rate has neither.
+TEST(GameClips, TheMakersTheGameStartsWithBringEveryClip) {
+  const std::vector<engine::ClipPtr> all = make_game_clips();
+  const std::unique_ptr<engine::ClipMaker> sounds = make_game_one_shots_later();
+  const std::unique_ptr<engine::ClipMaker> music = make_game_music_later();
+  ASSERT_NE(sounds, nullptr);
+  ASSERT_NE(music, nullptr);
+  std::map<std::string, engine::ClipPtr> made;
+  for (const std::unique_ptr<engine::ClipMaker>* maker : {&sounds, &music}) {
+    for (const engine::ClipPtr& clip : (*maker)->wait_for_all()) {
+      EXPECT_TRUE(made.emplace(clip->name(), clip).second) << clip->name() << " twice";
+    }
+    EXPECT_TRUE((*maker)->finished());
+  }
+  ASSERT_EQ(made.size(), all.size());
+  for (const engine::ClipPtr& clip : all) {
+    const auto found = made.find(clip->name());
+    ASSERT_NE(found, made.end()) << clip->name();
+    EXPECT_EQ(found->second->samples(), clip->samples()) << clip->name();
+  }
+  EXPECT_EQ(make_game_one_shots_later(22050), nullptr);
+  EXPECT_EQ(make_game_music_later(22050), nullptr);
 }
 
 }  // namespace
