@@ -689,6 +689,47 @@ TEST_F(GlRenderTest, ACameraWithATargetTextureDrawsItsLayerIntoThePicture) {
             1);
 }
 
+// Pictures of one size are drawn one after the other through one framebuffer: each keeps its own
+// camera's layer, and a camera that stops drawing leaves its last picture as it was.
+TEST_F(GlRenderTest, CamerasWithPicturesOfOneSizeEachKeepTheirOwn) {
+  struct Rig {
+    int layer;
+    Vec4 color;
+    TexturePtr picture;
+    Camera* eye;
+  };
+  std::vector<Rig> rigs{{28, {0.9f, 0.1f, 0.1f, 1}, nullptr, nullptr},
+                        {29, {0.1f, 0.9f, 0.1f, 1}, nullptr, nullptr}};
+  for (std::size_t i = 0; i < rigs.size(); ++i) {
+    Rig& rig = rigs[i];
+    const float x = 40.0f * static_cast<float>(i + 1);
+    box({x, 0, 0}, make_material(rig.color)).game_object().set_layer(rig.layer);
+    GameObject& eye = scene->create_object("Eye");
+    eye.transform().set_position({x, 8, -0.01f});
+    eye.transform().set_euler_angles({90, 0, 0});
+    rig.eye = &eye.add_component<Camera>();
+    rig.eye->field_of_view = 30;
+    rig.eye->background_color = {0, 0, 0, 0};
+    rig.eye->culling_mask = 1u << rig.layer;
+    rig.picture = std::make_shared<Texture>();
+    rig.picture->width = rig.picture->height = 32;
+    rig.eye->target_texture = rig.picture;
+  }
+  const auto centre = [](const Texture& t) {
+    const std::size_t i = (16u * 32u + 16u) * 4u;
+    return Rgba{t.pixels[i], t.pixels[i + 1], t.pixels[i + 2], t.pixels[i + 3]};
+  };
+  frame();
+  EXPECT_TRUE(reddish(centre(*rigs[0].picture)));
+  EXPECT_TRUE(greenish(centre(*rigs[1].picture)));
+  rigs[0].eye->set_enabled(false);
+  const std::uint64_t kept = rigs[0].picture->revision();
+  frame();
+  EXPECT_EQ(rigs[0].picture->revision(), kept);
+  EXPECT_TRUE(reddish(centre(*rigs[0].picture)));
+  EXPECT_TRUE(greenish(centre(*rigs[1].picture)));
+}
+
 // An element of the test canvas, `size` canvas units with its bottom left corner at `min`; the
 // window shows canvas units at half size, y flipped: canvas (x, y) is pixel (x / 2, 667 - y / 2).
 GameObject& ui_element(GameObject& parent, const std::string& name, Vec2 min, Vec2 size) {

@@ -514,8 +514,8 @@ void GlRenderer::render(Scene& scene) {
     if (camera->target_texture) draw_into_texture(*camera);
   }
   std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
-  std::erase_if(texture_targets_, [](TextureTarget& t) {
-    if (!t.texture.expired()) return false;
+  std::erase_if(texture_targets_, [this](TextureTarget& t) {
+    if (frames_ - t.last_frame < kTargetIdleFrames) return false;
     release(t);
     return true;
   });
@@ -574,39 +574,36 @@ void GlRenderer::release(TextureTarget& target) {
   target.width = target.height = 0;
 }
 
-GlRenderer::TextureTarget* GlRenderer::texture_target(const TexturePtr& texture) {
-  TextureTarget* target = nullptr;
+GlRenderer::TextureTarget* GlRenderer::texture_target(int width, int height) {
   for (TextureTarget& t : texture_targets_) {
-    if (t.texture.lock() == texture) target = &t;
+    if (t.width == width && t.height == height) {
+      t.last_frame = frames_;
+      return &t;
+    }
   }
-  if (!target) {
-    texture_targets_.push_back({texture});
-    target = &texture_targets_.back();
-  }
-  if (target->fbo && target->width == texture->width && target->height == texture->height) {
-    return target;
-  }
-  release(*target);
-  glGenFramebuffers(1, &target->fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
-  glGenRenderbuffers(1, &target->color);
-  glBindRenderbuffer(GL_RENDERBUFFER, target->color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, texture->width, texture->height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target->color);
-  glGenRenderbuffers(1, &target->depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture->width, texture->height);
+  TextureTarget target;
+  glGenFramebuffers(1, &target.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glGenRenderbuffers(1, &target.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+  glGenRenderbuffers(1, &target.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            target->depth);
+                            target.depth);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
-    release(*target);
+    release(target);
     return nullptr;
   }
-  target->width = texture->width;
-  target->height = texture->height;
-  return target;
+  target.width = width;
+  target.height = height;
+  target.last_frame = frames_;
+  texture_targets_.push_back(target);
+  return &texture_targets_.back();
 }
 
 void GlRenderer::draw_into_texture(const Camera& camera) {
@@ -620,7 +617,7 @@ void GlRenderer::draw_into_texture(const Camera& camera) {
     }
     return;
   }
-  TextureTarget* target = texture_target(texture);
+  TextureTarget* target = texture_target(texture->width, texture->height);
   if (!target) {
     if (warned_targets_.insert(texture.get()).second) {
       log_error("render: no drawing target for camera '" + camera.game_object().name() + "'");
@@ -638,14 +635,14 @@ void GlRenderer::draw_into_texture(const Camera& camera) {
 
   // Into the picture, rows from the top down as textures keep them.
   const std::size_t row = static_cast<std::size_t>(target->width) * 4;
-  std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(target->height));
+  readback_.resize(row * static_cast<std::size_t>(target->height));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, target->width, target->height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glReadPixels(0, 0, target->width, target->height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  texture->pixels.resize(bottom_up.size());
+  texture->pixels.resize(readback_.size());
   for (int y = 0; y < target->height; ++y) {
     std::memcpy(&texture->pixels[static_cast<std::size_t>(y) * row],
-                &bottom_up[static_cast<std::size_t>(target->height - 1 - y) * row], row);
+                &readback_[static_cast<std::size_t>(target->height - 1 - y) * row], row);
   }
   texture->mark_modified();
 }

@@ -72,15 +72,18 @@ class GlRenderer final : public SceneRenderer {
   void draw_camera(const Camera* camera, bool first, float aspect);
 
   // A camera's own picture: drawn into a framebuffer of the texture's size, then read back into
-  // the texture's pixels, so the interface (and a test) sees it as any other texture.
+  // the texture's pixels, so the interface (and a test) sees it as any other texture. The
+  // picture lives in the texture, so cameras whose pictures are one size share one framebuffer
+  // (the store's skin heads are many); one that no camera drew into for a while goes.
   static constexpr int kMaxTextureTarget = 2048;
+  static constexpr std::int64_t kTargetIdleFrames = 120;
   struct TextureTarget {
-    std::weak_ptr<Texture> texture;
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
+    std::int64_t last_frame = 0;
   };
   static void release(TextureTarget& target);
-  TextureTarget* texture_target(const TexturePtr& texture);
+  TextureTarget* texture_target(int width, int height);
   void draw_into_texture(const Camera& camera);
   void draw_background(const Vec4& color);
 
@@ -154,6 +157,7 @@ class GlRenderer final : public SceneRenderer {
   Stats stats_;
   RenderSet set_;  // this frame's, gathered once for every camera and the interface
   std::vector<TextureTarget> texture_targets_;
+  std::vector<std::uint8_t> readback_;  // rows from the bottom up, as GL reads them
   // Targets already reported as unusable, so a bad one is logged once, not every frame.
   std::unordered_set<const Texture*> warned_targets_;
 };
