@@ -39,6 +39,7 @@ void GameObject::set_active(bool active) {
   if (active == active_self_) return;
   const bool was = active_in_hierarchy();
   active_self_ = active;
+  subtree_changed();
   const bool now = active_in_hierarchy();
   if (!scene_->loaded() || was == now) return;
   if (now) {
@@ -55,6 +56,7 @@ std::unique_ptr<GameObject> GameObject::detach_from_parent() {
       std::find_if(siblings.begin(), siblings.end(),
                    [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
   if (it == siblings.end()) return nullptr;
+  if (parent_) parent_->subtree_changed();
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
@@ -76,6 +78,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (!self) return;
   parent_ = parent;
   (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
+  subtree_changed();
   if (keep_world) {
     transform_.set_position(world_position);
     transform_.set_rotation(world_rotation);
@@ -109,6 +112,7 @@ void GameObject::set_sibling_index(std::size_t index) {
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
   index = std::min(index, siblings.size());
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  subtree_changed();
 }
 
 void GameObject::set_as_last_sibling() {
@@ -143,6 +147,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
+  subtree_changed();
   if (scene_->loaded() && active_in_hierarchy()) {
     scene_->create_component(c);
     if (c.enabled_ && !c.live_ && !c.destroyed_ && active_in_hierarchy()) scene_->make_live(c);

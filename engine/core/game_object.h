@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,14 @@ class GameObject : public Object {
     return components_;
   }
 
+  // Changes whenever something in this object's subtree changes: a transform, an active flag, a
+  // child or a component coming or going. What a cache of the subtree was built at; it does not
+  // see the fields of components (a mesh filter's mesh, say), which such a cache must check.
+  [[nodiscard]] std::uint64_t subtree_version() const { return subtree_version_; }
+  void subtree_changed() {
+    for (GameObject* o = this; o; o = o->parent_) ++o->subtree_version_;
+  }
+
  private:
   friend class Scene;
   friend class Component;
@@ -113,6 +122,7 @@ class GameObject : public Object {
   bool destroy_pending_ = false;
   bool is_store_root_ = false;
   GameObject* parent_ = nullptr;
+  std::uint64_t subtree_version_ = 0;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;

@@ -48,6 +48,7 @@ GameObject& Scene::create_object(std::string name, GameObject* parent) {
   GameObject& ref = *made;
   ref.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(made));
+  ref.subtree_changed();
   return ref;
 }
 
@@ -120,6 +121,7 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
   GameObject& ref = *copy;
   ref.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(copy));
+  ref.subtree_changed();
   if (loaded_ && ref.active_in_hierarchy()) activated(ref);
   return ref;
 }
@@ -321,6 +323,7 @@ void Scene::destroy_now(Component& component) {
   component.destroyed_ = true;
   if (component.created_) component.on_destroy();
   GameObject* owner = component.owner_;
+  owner->subtree_changed();
   for (auto& slot : owner->components_) {
     if (slot.get() == &component) {
       // The slot stays (as empty) until the sweep, so walks over the components keep their place.

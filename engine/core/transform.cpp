@@ -6,6 +6,16 @@
 
 namespace engine {
 
+std::uint64_t Transform::next_version() {
+  thread_local std::uint64_t last = 0;
+  return ++last;
+}
+
+void Transform::changed() {
+  version_ = next_version();
+  owner_->subtree_changed();
+}
+
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
   return p ? &p->transform() : nullptr;
@@ -40,11 +50,13 @@ Vec3 Transform::lossy_scale() const {
 void Transform::set_position(const Vec3& world) {
   const Transform* p = parent();
   local_position_ = p ? p->inverse_transform_point(world) : world;
+  changed();
 }
 
 void Transform::set_rotation(const Quat& world) {
   const Transform* p = parent();
   local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  changed();
 }
 
 Vec3 Transform::transform_point(const Vec3& local) const {

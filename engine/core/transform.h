@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -18,10 +20,22 @@ class Transform {
   [[nodiscard]] const Quat& local_rotation() const { return local_rotation_; }
   [[nodiscard]] const Vec3& local_scale() const { return local_scale_; }
   [[nodiscard]] Vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-  void set_local_position(const Vec3& p) { local_position_ = p; }
-  void set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); }
-  void set_local_scale(const Vec3& s) { local_scale_ = s; }
-  void set_local_euler_angles(const Vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+  void set_local_position(const Vec3& p) {
+    local_position_ = p;
+    changed();
+  }
+  void set_local_rotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    changed();
+  }
+  void set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    changed();
+  }
+  void set_local_euler_angles(const Vec3& degrees) {
+    local_rotation_ = quat_from_euler(degrees);
+    changed();
+  }
 
   [[nodiscard]] Vec3 position() const;
   [[nodiscard]] Quat rotation() const;
@@ -48,8 +62,17 @@ class Transform {
   [[nodiscard]] GameObject& game_object() const { return *owner_; }
   [[nodiscard]] Transform* parent() const;
 
+  // Changes with every change of the local values; never the same for two transforms of one
+  // thread, so a cache that noted (object, version) can tell an unchanged transform at a glance.
+  [[nodiscard]] std::uint64_t version() const { return version_; }
+
  private:
+  // Every setter ends here: a new version, and the objects above learn that their subtree moved.
+  void changed();
+  [[nodiscard]] static std::uint64_t next_version();
+
   GameObject* owner_;
+  std::uint64_t version_ = next_version();
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};

@@ -114,16 +114,13 @@ bool PhysicsWorld::refresh(Entry& e) {
       continue;
     }
     const Link& link = e.chain[depth];
-    const Transform& t = o->transform();
-    same = link.object == o && link.position == t.local_position() &&
-           link.rotation == t.local_rotation() && link.scale == t.local_scale();
+    same = link.object == o && link.version == o->transform().version();
   }
   if (!same || depth != e.depth) {
     e.depth = 0;
     const GameObject* o = e.object;
     for (; o && e.depth < kChainDepth; o = o->parent(), ++e.depth) {
-      const Transform& t = o->transform();
-      e.chain[e.depth] = {o, t.local_position(), t.local_rotation(), t.local_scale()};
+      e.chain[e.depth] = {o, o->transform().version()};
     }
     // A chain too deep to hold is never taken as unchanged.
     if (o) e.depth = kChainDepth + 1;

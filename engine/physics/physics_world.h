@@ -42,8 +42,8 @@ struct RaycastHit {
 // `scene.service<PhysicsWorld>()`; colliders and bodies register themselves when enabled.
 //
 // Queries always see the scene as it stands: the world keeps each collider's world shape and
-// checks, on every query, that the transforms of the collider's parent chain and its designer
-// values are unchanged, rebuilding the shape where they are not. Nothing needs syncing by hand.
+// checks, on every query, that the transforms of the collider's parent chain (by their change
+// counters) and its designer values are unchanged, rebuilding the shape where they are not. Nothing needs syncing by hand.
 // The shapes' bounds sit in a grid, so that a ray tests only the colliders in the cells it
 // crosses and a moving body only those in the cells it sweeps.
 //
@@ -98,12 +98,11 @@ class PhysicsWorld : public SceneService {
   friend class Collider;
   friend class Rigidbody;
 
-  // One link of a collider's parent chain as it was when the shape was built.
+  // One link of a collider's parent chain as it was when the shape was built: the object and
+  // the version of its transform then.
   struct Link {
     const GameObject* object = nullptr;
-    Vec3 position{0};
-    Quat rotation{1, 0, 0, 0};
-    Vec3 scale{1};
+    std::uint64_t version = 0;
   };
   // Parent chains up to this deep are checked link by link; deeper ones are rebuilt every time.
   static constexpr std::size_t kChainDepth = 6;
