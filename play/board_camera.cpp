@@ -17,13 +17,24 @@ namespace pondrix {
 
 namespace {
 
-// Grows `box` by the meshes of `object` and its active children. Each object's world matrix is
-// its parent's times its own, carried down the walk: the camera reframes every frame, and asking
-// each mesh for its own world matrix would walk up to the board again for every one of them.
-void grow_by_meshes(const engine::GameObject& object, const engine::Mat4& world,
-                    std::optional<WorldBox>& box) {
+using MeshList = std::vector<std::pair<const engine::MeshFilter*, const engine::Mesh*>>;
+
+void grow_by_box(std::optional<WorldBox>& box, const WorldBox& part) {
+  if (!box) {
+    box = part;
+  } else {
+    box->min = glm::min(box->min, part.min);
+    box->max = glm::max(box->max, part.max);
+  }
+}
+
+// Grows `box` by the mesh of `object` alone, seen through its world matrix `world`; notes the
+// mesh filter met in `filters`.
+void grow_by_own_mesh(const engine::GameObject& object, const engine::Mat4& world,
+                      std::optional<WorldBox>& box, MeshList* filters) {
   // An object holds at most one mesh.
   const auto* filter = object.get_component<engine::MeshFilter>();
+  if (filter && filters) filters->emplace_back(filter, filter->mesh.get());
   if (filter && filter->mesh && !filter->mesh->positions.empty()) {
     const engine::MeshBounds& b = filter->mesh->bounds;
     for (int corner = 0; corner < 8; ++corner) {
@@ -31,25 +42,75 @@ void grow_by_meshes(const engine::GameObject& object, const engine::Mat4& world,
                                (corner & 2) ? b.max().y : b.min().y,
                                (corner & 4) ? b.max().z : b.min().z};
       const engine::Vec3 p(world * engine::Vec4(local, 1));
-      if (!box) {
-        box = WorldBox{p, p};
-      } else {
-        box->min = glm::min(box->min, p);
-        box->max = glm::max(box->max, p);
-      }
+      grow_by_box(box, WorldBox{p, p});
     }
   }
+}
+
+// Grows `box` by the meshes of `object` and its active children. Each object's world matrix is
+// its parent's times its own, carried down the walk: asking each mesh for its own world matrix
+// would walk up to the board again for every one of them.
+void grow_by_meshes(const engine::GameObject& object, const engine::Mat4& world,
+                    std::optional<WorldBox>& box, MeshList* filters) {
+  grow_by_own_mesh(object, world, box, filters);
   for (std::size_t i = 0; i < object.child_count(); ++i) {
     const engine::GameObject& child = *object.child(i);
-    if (child.active_self()) grow_by_meshes(child, world * child.transform().local_matrix(), box);
+    if (child.active_self()) {
+      grow_by_meshes(child, world * child.transform().local_matrix(), box, filters);
+    }
   }
+}
+
+bool same_meshes(const MeshList& filters) {
+  return std::all_of(filters.begin(), filters.end(),
+                     [](const auto& f) { return f.first->mesh.get() == f.second; });
 }
 
 }  // namespace
 
 std::optional<WorldBox> mesh_bounds(const engine::GameObject& root) {
   std::optional<WorldBox> box;
-  if (root.active_in_hierarchy()) grow_by_meshes(root, root.transform().local_to_world(), box);
+  if (root.active_in_hierarchy()) grow_by_meshes(root, root.transform().local_to_world(), box, nullptr);
+  return box;
+}
+
+std::optional<WorldBox> BoardCamera::board_box(const engine::GameObject& board) {
+  // The camera reframes every frame, but from one frame to the next only a tile or two of the
+  // board changes (a dent plays, a mesh is swapped). Each child's share of the box follows from
+  // the board's world matrix, the child's subtree (transforms, active flags, children,
+  // components: its version) and the meshes its filters hold, which the version does not see;
+  // meshes themselves are shared data, never changed once built. A share is measured again only
+  // when one of these changed. Minimum and maximum are exact, so the union of the shares is the
+  // box one walk over the whole board gives.
+  if (!board.active_in_hierarchy()) return std::nullopt;
+  const engine::Mat4 world = board.transform().local_to_world();
+  if (board_.get() != &board || board_world_ != world) {
+    board_ = engine::Handle<engine::GameObject>(const_cast<engine::GameObject*>(&board));
+    board_world_ = world;
+    shares_.clear();
+  }
+  std::optional<WorldBox> box;
+  grow_by_own_mesh(board, world, box, nullptr);
+  shares_.resize(board.child_count());
+  for (std::size_t i = 0; i < board.child_count(); ++i) {
+    engine::GameObject* child = board.child(i);
+    Share& share = shares_[i];
+    const bool unchanged = share.child.get() == child &&
+                           share.version == child->subtree_version() &&
+                           share.active == child->active_self() && same_meshes(share.meshes);
+    if (!unchanged) {
+      share.child = engine::Handle<engine::GameObject>(child);
+      share.version = child->subtree_version();
+      share.active = child->active_self();
+      share.meshes.clear();
+      share.box.reset();
+      if (share.active) {
+        grow_by_meshes(*child, world * child->transform().local_matrix(), share.box,
+                       &share.meshes);
+      }
+    }
+    if (share.box) grow_by_box(box, *share.box);
+  }
   return box;
 }
 
@@ -102,7 +163,7 @@ void BoardCamera::on_late_update() {
   const engine::GameObject* board = map ? map->current_board() : nullptr;
   auto* camera = game_object().get_component<engine::Camera>();
   if (!board || !camera) return;
-  const std::optional<WorldBox> box = mesh_bounds(*board);
+  const std::optional<WorldBox> box = board_box(*board);
   if (!box) return;
   // The window's shape when there is one (a resized window reframes), else the reference's.
   engine::Vec2 screen = engine::Canvas::kReferenceResolution;

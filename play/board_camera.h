@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class Camera;
 class GameObject;
+class MeshFilter;
+class Mesh;
 }  // namespace engine
 
 namespace pondrix {
@@ -41,6 +47,22 @@ class BoardCamera : public engine::Cloneable<BoardCamera> {
 
  protected:
   void on_late_update() override;
+
+ private:
+  // Each child of the board's share of the board's box as last measured, and what it was
+  // measured from.
+  struct Share {
+    engine::Handle<engine::GameObject> child;
+    std::uint64_t version = 0;
+    bool active = false;
+    std::vector<std::pair<const engine::MeshFilter*, const engine::Mesh*>> meshes;
+    std::optional<WorldBox> box;
+  };
+  [[nodiscard]] std::optional<WorldBox> board_box(const engine::GameObject& board);
+
+  engine::Handle<engine::GameObject> board_;
+  engine::Mat4 board_world_{1};
+  std::vector<Share> shares_;
 };
 
 // The world box around every active mesh below `root`; nothing when there is none.

@@ -3,6 +3,8 @@
 
 #include "play/board_camera.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
@@ -147,6 +149,53 @@ TEST_F(BoardCameraTest, TheCameraStandsStillWhileABoardIsPlayed) {
   settle();
   frames(30);
   EXPECT_EQ(engine::Camera::main(*scene)->transform().position(), before);
+}
+
+// The camera measures again only the parts of the board that changed since the last frame; after
+// each kind of change it stands exactly where a fresh measure of the whole board puts it.
+TEST_F(BoardCameraTest, AfterEachChangeBelowTheBoardTheCameraStandsWhereAFreshMeasurePutsIt) {
+  start(3);
+  engine::Camera* camera = engine::Camera::main(*scene);
+  auto* framing = camera->game_object().get_component<BoardCamera>();
+  ASSERT_NE(framing, nullptr);
+  framing->aspect = kAspect;
+  engine::GameObject& board = *MapController::Instance()->current_board();
+  ASSERT_GE(board.child_count(), 3u);
+  engine::GameObject& first = *board.child(0);
+  engine::GameObject& second = *board.child(1);
+  engine::GameObject& third = *board.child(2);
+  const auto big = engine::mesh_builder::box({9, 9, 9});
+  engine::GameObject* added = nullptr;
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"a cell moves", [&] { first.transform().set_local_position({-30, 0, 4}); }},
+      {"a cell's mesh is swapped",
+       [&] { second.get_component<engine::MeshFilter>()->mesh = big; }},
+      {"a cell's own child grows",
+       [&] {
+         added = &scene->create_object("Far", &third);
+         added->transform().set_local_position({0, 0, 40});
+         added->add_component<engine::MeshFilter>().mesh = big;
+       }},
+      {"that child's mesh goes", [&] { scene->destroy_immediate(*added->get_component<engine::MeshFilter>()); }},
+      {"a cell is hidden", [&] { second.set_active(false); }},
+      {"the hidden cell shows again", [&] { second.set_active(true); }},
+      {"a cell goes", [&] { scene->destroy_immediate(first); }},
+      {"the board turns", [&] { board.transform().set_local_euler_angles({0, 30, 0}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const engine::Vec3 before = camera->transform().position();
+    c.make();
+    frames(1);
+    const std::optional<WorldBox> fresh = mesh_bounds(board);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(camera->transform().position(),
+              framing_position(*camera, *fresh, kAspect, framing->margins));
+    EXPECT_NE(camera->transform().position(), before) << "every change here moves the camera";
+  }
 }
 
 }  // namespace
