@@ -192,16 +192,18 @@ void main() {
 }
 )";
 
+// Every blob shadow of a camera is one instanced draw: each instance brings its centre and
+// radius.
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_center_radius;
 uniform mat4 u_view_proj;
-uniform vec3 u_center;
-uniform vec2 u_radius;
 out vec2 v_p;
 void main() {
   v_p = a_corner;
-  gl_Position = u_view_proj * vec4(u_center + vec3(a_corner.x * u_radius.x, 0.0,
-                                                   a_corner.y * u_radius.y), 1.0);
+  float r = i_center_radius.w;
+  gl_Position = u_view_proj * vec4(i_center_radius.xyz + vec3(a_corner.x * r, 0.0,
+                                                              a_corner.y * r), 1.0);
 }
 )";
 
@@ -348,6 +350,7 @@ GlRenderer::~GlRenderer() {
   gl::delete_vertex_array(empty_vao_);
   gl::delete_vertex_array(quad_vao_);
   gl::delete_buffer(quad_vbo_);
+  gl::delete_buffer(shadow_vbo_);
   gl::delete_vertex_array(fx_vao_);
   gl::delete_buffer(fx_vbo_);
   gl::delete_buffer(instance_vbo_);
@@ -388,8 +391,6 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   bg_top_ = at(background_program_, "u_top");
   bg_bottom_ = at(background_program_, "u_bottom");
   sh_view_proj_ = at(shadow_program_, "u_view_proj");
-  sh_center_ = at(shadow_program_, "u_center");
-  sh_radius_ = at(shadow_program_, "u_radius");
   sh_strength_ = at(shadow_program_, "u_strength");
   fx_view_proj_ = at(effect_program_, "u_view_proj");
   glUseProgram(effect_program_);
@@ -405,6 +406,11 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &shadow_vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+  glVertexAttribDivisor(1, 1);
 
   glGenVertexArrays(1, &fx_vao_);
   glGenBuffers(1, &fx_vbo_);
@@ -769,29 +775,32 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
 
   // Blob shadows: soft dark discs on the plane under each caster's lowest point.
   glBindVertexArray(0);
+  shadows_.clear();
+  if (shadow_strength > 0) {
+    for (const RenderItem& item : set_.items) {
+      if (!item.renderer->cast_shadows || !seen(*item.renderer)) continue;
+      const MeshBounds b = item.filter->mesh->bounds.transformed(item.world);
+      const float r = std::max(b.extents.x, b.extents.z) * 1.25f;
+      shadows_.emplace_back(b.center.x, b.min().y + 0.01f, b.center.z, r);
+    }
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
-  bool shadow_program_bound = false;
-  for (const RenderItem& item : set_.items) {
-    if (!item.renderer->cast_shadows || shadow_strength <= 0 || !seen(*item.renderer)) continue;
-    if (!shadow_program_bound) {
-      glUseProgram(shadow_program_);
-      glUniformMatrix4fv(sh_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniform1f(sh_strength_, shadow_strength);
-      glBindVertexArray(quad_vao_);
-      shadow_program_bound = true;
-    }
-    const MeshBounds b = item.filter->mesh->bounds.transformed(item.world);
-    const float r = std::max(b.extents.x, b.extents.z) * 1.25f;
-    const Vec3 centre{b.center.x, b.min().y + 0.01f, b.center.z};
-    glUniform3fv(sh_center_, 1, glm::value_ptr(centre));
-    glUniform2f(sh_radius_, r, r);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+  if (!shadows_.empty()) {
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(sh_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniform1f(sh_strength_, shadow_strength);
+    glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(Vec4)),
+                 shadows_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(quad_vao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows_.size()));
     ++stats_.draw_calls;
+    stats_.triangles += static_cast<std::int64_t>(shadows_.size()) * 2;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 

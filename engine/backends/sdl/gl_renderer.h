@@ -137,11 +137,13 @@ class GlRenderer final : public SceneRenderer {
     GLint view_proj, shading, has_texture, light_dir, light_color, ambient, camera_pos, outline;
   } mu_{};
   GLint bg_top_ = -1, bg_bottom_ = -1;
-  GLint sh_view_proj_ = -1, sh_center_ = -1, sh_radius_ = -1, sh_strength_ = -1;
+  GLint sh_view_proj_ = -1, sh_strength_ = -1;
   GLint fx_view_proj_ = -1;
   GLuint instance_vbo_ = 0;
   std::vector<MeshInstance> instances_;
   GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0, fx_vao_ = 0, fx_vbo_ = 0;
+  GLuint shadow_vbo_ = 0;
+  std::vector<Vec4> shadows_;  // this camera's blob shadows: centre and radius
 
   int wanted_samples_ = 4;
   int samples_ = 0;
