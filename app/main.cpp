@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -72,10 +73,12 @@ std::string join(const std::vector<std::string>& moves) {
 
 int run(const Options& options) {
   // Every designer and interface file is read and checked before anything is built: a bad one
-  // stops the game with its one line, never a half-built screen.
-  if (!pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr)) {
-    return 1;
-  }
+  // stops the game with its one line, never a half-built screen, before the save is opened. They
+  // and the level folder are read on threads of their own while the window opens.
+  std::future<bool> start_data = std::async(std::launch::async, [] {
+    return pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr);
+  });
+  pondrix::ResourcesController::read_levels_ahead();
 
   // The desktop stands in for the Android side: rewarded videos answer as --ads says.
   const std::optional<engine::VideoAnswer> answer = engine::parse_video_answer(options.ads);
@@ -84,6 +87,7 @@ int run(const Options& options) {
 
   // A replay plays on a scratch store of its own and prints its result line last.
   if (options.moves) {
+    if (!start_data.get()) return 1;
     // Through the game's own screens: the main screen shows the level, its start button starts it.
     pondrix::ReplayOptions replay;
     replay.build_scene = [&options](engine::Scene& scene) {
@@ -96,9 +100,6 @@ int run(const Options& options) {
   engine::WallClock::set_offset(options.clock_offset);
   std::vector<pondrix::app::ScriptCommand> script;
   if (options.script && !pondrix::app::load_script(*options.script, script, std::cerr)) return 1;
-
-  std::unique_ptr<engine::SettingsStore> store = open_store(options);
-  const engine::ScopedSettingsStore scoped_store(*store);
 
   std::unique_ptr<engine::Backend> backend;
   // Outlives the scene: sources stop their sounds on the way out.
@@ -139,6 +140,10 @@ int run(const Options& options) {
     return 2;
 #endif
   }
+
+  if (!start_data.get()) return 1;
+  std::unique_ptr<engine::SettingsStore> store = open_store(options);
+  const engine::ScopedSettingsStore scoped_store(*store);
 
   engine::Scene scene;
   if (audio) scene.service<engine::AudioService>().set_output(audio);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -48,6 +50,73 @@ std::optional<int> level_number(std::string_view name) {
   return n;
 }
 
+// The level folder as read from the disk: each level file's record, or why it is refused.
+struct LevelFile {
+  fs::path file;
+  std::optional<LevelMessage> level;
+  std::string error;
+};
+struct LevelFolder {
+  std::vector<LevelFile> files;  // in name order
+  std::string error;             // the folder itself could not be listed
+};
+
+LevelFolder read_level_folder(const fs::path& folder) {
+  LevelFolder read;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec) {
+    read.error = "cannot read the level folder " + folder.string() + ": " + ec.message();
+    return read;
+  }
+  std::sort(files.begin(), files.end());
+  read.files.reserve(files.size());
+  for (fs::path& file : files) {
+    LevelFile& entry = read.files.emplace_back();
+    std::string text;
+    if (read_text_file(file, text, &entry.error)) {
+      // The same check as the level toolkit's: what it calls invalid, the game never builds.
+      entry.level = read_level_asset(text, &entry.error);
+      if (!entry.level) entry.error = file.string() + ": " + entry.error;
+    }
+    entry.file = std::move(file);
+  }
+  return read;
+}
+
+struct ReadAhead {
+  std::mutex mutex;
+  fs::path folder;
+  std::future<LevelFolder> reading;
+};
+
+ReadAhead& read_ahead() {
+  static ReadAhead slot;
+  return slot;
+}
+
+// The reading started for `folder`, or one made now. A reading for another folder is dropped.
+LevelFolder take_level_folder(const fs::path& folder) {
+  std::future<LevelFolder> reading;
+  fs::path read_folder;
+  {
+    ReadAhead& slot = read_ahead();
+    const std::lock_guard lock(slot.mutex);
+    reading = std::move(slot.reading);
+    read_folder = std::move(slot.folder);
+  }
+  if (reading.valid() && read_folder == folder) return reading.get();
+  return read_level_folder(folder);
+}
+
+// The one place both the registry and the reading ahead name the folder, so they always agree.
+fs::path level_folder() {
+  return fs::path(ResourcesController::asset_dir()) / "Pondrix" / "Cfg" / "Level";
+}
+
 template <typename Map, typename Value>
 void add_unique(Map& map, std::string name, Value value, const char* what) {
   if (map.find(name) != map.end()) {
@@ -66,6 +135,16 @@ const std::string& ResourcesController::asset_dir() {
 
 void ResourcesController::set_asset_dir(std::string dir) {
   asset_dir_storage() = std::move(dir);
+}
+
+void ResourcesController::read_levels_ahead() {
+  fs::path folder = level_folder();
+  std::future<LevelFolder> reading =
+      std::async(std::launch::async, [folder] { return read_level_folder(folder); });
+  ReadAhead& slot = read_ahead();
+  const std::lock_guard lock(slot.mutex);
+  slot.folder = std::move(folder);
+  slot.reading = std::move(reading);
 }
 
 void ResourcesController::on_create() {
@@ -88,35 +167,20 @@ void ResourcesController::on_destroy() {
 
 void ResourcesController::load_levels() {
   map_list.clear();
-  const fs::path folder = fs::path(asset_dir()) / m_path / "Cfg" / "Level";
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".json") files.push_back(it->path());
-  }
-  if (ec) {
-    engine::log_error("asset registry: cannot read the level folder " + folder.string() + ": " +
-                      ec.message());
+  LevelFolder read = take_level_folder(level_folder());
+  if (!read.error.empty()) {
+    engine::log_error("asset registry: " + read.error);
     return;
   }
-  std::sort(files.begin(), files.end());
   refused_levels_ = 0;
-  for (const fs::path& file : files) {
-    std::string text;
-    std::string error;
-    std::optional<LevelMessage> level;
-    if (read_text_file(file, text, &error)) {
-      // The same check as the level toolkit's: what it calls invalid, the game never builds.
-      level = read_level_asset(text, &error);
-      if (!level) error = file.string() + ": " + error;
-    }
-    if (!level) {
-      engine::log_error("asset registry: " + error +
+  for (LevelFile& entry : read.files) {
+    if (!entry.level) {
+      engine::log_error("asset registry: " + entry.error +
                         "; the level is skipped and the lowest valid level stands in for it");
-      if (level_number(file.stem().string())) ++refused_levels_;
+      if (level_number(entry.file.stem().string())) ++refused_levels_;
       continue;
     }
-    add_unique(map_list, file.stem().string(), std::move(*level), "level");
+    add_unique(map_list, entry.file.stem().string(), std::move(*entry.level), "level");
   }
   // Levels are played by number, Level0 up to the count: name a gap now rather than at the
   // moment a player reaches it.

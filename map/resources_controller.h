@@ -37,6 +37,11 @@ class ResourcesController : public engine::Component {
   // unless --assets, a test or a tool set another.
   [[nodiscard]] static const std::string& asset_dir();
   static void set_asset_dir(std::string dir);
+  // Starts reading and checking the level files of asset_dir() on a thread of its own, so that
+  // the game reads them while its window opens. The next registry created for that folder takes
+  // this reading instead of making its own (waiting for it if need be), and logs what it refuses
+  // just as it would have; a registry for another folder reads its own and drops this one.
+  static void read_levels_ahead();
 
   // Set in the scene.
   // The full-screen reward dialog, copied by the hub.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,36 @@ TEST_F(RegistryAlone, KeepsTheFirstOfTwoNamesakesAndCopiesWithoutAPool) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->name(), "X(Clone)");
   EXPECT_EQ(copy->child_count(), 0u);
+}
+
+// The game reads its levels ahead while the window opens. The registry then holds and refuses
+// what one reading for itself would; the reading is taken once, so a later registry reads the
+// files as they are then; and one made for another folder is dropped, never shown.
+TEST_F(RegistryAlone, ALevelFolderReadAheadIsTakenOnceAndOnlyForItsOwnFolder) {
+  const auto registry_levels = [this](const std::string& name) {
+    auto& registry = scene->create_object(name).add_component<ResourcesController>();
+    registry.player_skin_cfg = R"({"skin_data":[]})";
+    scene->load();
+    std::vector<std::pair<std::string, float>> levels;
+    for (const auto& [level, record] : registry.map_list)
+      levels.emplace_back(level, record.camera_size);
+    return levels;
+  };
+  using Levels = std::vector<std::pair<std::string, float>>;
+  assets.write_level(0, playable(level_from_picture({"S"}), 10));
+  assets.write_level(1, playable(level_from_picture({"S"}), 11));
+  assets.write(assets.levels() / "Level2.json", "{ not json");
+  ResourcesController::read_levels_ahead();
+  EXPECT_EQ(registry_levels("Registry"), (Levels{{"Level0", 10.0f}, {"Level1", 11.0f}}));
+  EXPECT_TRUE(log.contains((assets.levels() / "Level2.json").string() + ": not a level record"));
+
+  assets.write_level(1, playable(level_from_picture({"S"}), 21));
+  EXPECT_EQ(registry_levels("Later"), (Levels{{"Level0", 10.0f}, {"Level1", 21.0f}}));
+
+  ResourcesController::read_levels_ahead();
+  testing_support::TempAssets other;
+  other.write_level(0, playable(level_from_picture({"S"}), 30));
+  EXPECT_EQ(registry_levels("Elsewhere"), (Levels{{"Level0", 30.0f}}));
 }
 
 TEST(AuthoringNames, CutSuffixesAndMapTemplateNamesToTypesAndGroups) {
