@@ -12,6 +12,7 @@
 #include "app/script_driver.h"
 #include "app/startup.h"
 #include "engine/audio/audio_service.h"
+#include "engine/audio/pending_audio_output.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -129,12 +130,14 @@ int run(const Options& options) {
     }
     backend = std::move(created.backend);
     engine::platform::set_locale_source(engine::platform::LocaleSource::sdl);
-    auto opened = engine::MixerAudioOutput::open();
-    if (opened.output) {
-      audio = opened.output;
-    } else {
-      engine::log_warning("no sound: " + opened.error);
-    }
+    // The device can take a while to answer: it opens on a thread of its own while the game
+    // loads, and the first sound waits for it.
+    audio =
+        std::make_shared<engine::PendingAudioOutput>([]() -> std::shared_ptr<engine::AudioOutput> {
+          auto opened = engine::MixerAudioOutput::open();
+          if (!opened.output) engine::log_warning("no sound: " + opened.error);
+          return opened.output;
+        });
 #else
     std::fputs("pondrix: this build has no window backend; run with --headless\n", stderr);
     return 2;

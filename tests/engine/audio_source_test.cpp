@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_service.h"
 #include "engine/audio/clip_registry.h"
 #include "engine/audio/null_audio_output.h"
+#include "engine/audio/pending_audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "tests/support/scene_fixture.h"
@@ -226,6 +231,45 @@ TEST(ClipRegistry, FindsByNameAndAReplacedClipKeepsItsPlace) {
   EXPECT_EQ(registry.clips(), (std::vector<ClipPtr>{a2, b}));
   EXPECT_EQ(registry.find("a"), a2);
   EXPECT_EQ(registry.find("c"), nullptr);
+}
+
+// The device opening on a thread of its own: the first sound waits for it and goes to it, with
+// every later call; an opening that gives no output leaves the sounds silent, never a crash; an
+// output let go before it was used still waits for its opening, so the device is closed again.
+TEST(PendingAudioOutput, TheFirstCallWaitsForTheOpeningAndAFailedOneIsSilent) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  const auto device = std::make_shared<NullAudioOutput>();
+  PendingAudioOutput pending([released, device]() -> std::shared_ptr<AudioOutput> {
+    released.wait();
+    return device;
+  });
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    release.set_value();
+  });
+  const VoiceId voice = pending.play(silent_clip("click", 0.1), false, 0.5f);
+  releaser.join();
+  EXPECT_NE(voice, 0u);
+  EXPECT_EQ(device->played(), (Names{"click"}));
+  EXPECT_TRUE(pending.playing(voice));
+  pending.stop(voice);
+  EXPECT_FALSE(device->playing(voice));
+
+  PendingAudioOutput failed([]() -> std::shared_ptr<AudioOutput> { return nullptr; });
+  (void)failed.play(silent_clip("click", 0.1), false, 1.0f);
+  failed.stop_all();
+  EXPECT_NE(dynamic_cast<NullAudioOutput*>(&failed.opened()), nullptr);
+
+  std::atomic<bool> opened = false;
+  {
+    PendingAudioOutput unused([&opened]() -> std::shared_ptr<AudioOutput> {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      opened = true;
+      return std::make_shared<NullAudioOutput>();
+    });
+  }
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace
