@@ -144,6 +144,16 @@ void main() {
 }
 )";
 
+// The finished picture onto the window, one texel per pixel when the sizes agree. Drawn rather
+// than blitted: a software rasteriser compiles its blit shaders afresh in every run, where a
+// program of ours comes out of the driver's shader cache.
+constexpr const char* kCopyFragment = R"(
+uniform sampler2D u_picture;
+in vec2 v_uv;
+out vec4 o_color;
+void main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0); }
+)";
+
 // Edge smoothing over the finished scene for renderers without cheap multisampling: where the
 // luma changes sharply, the pixel is blended along the edge (across the gradient's normal), by
 // as far as the edge's slope says; flat areas and fine detail keep their own pixel.
@@ -347,6 +357,7 @@ GlRenderer::~GlRenderer() {
   gl::delete_program(shadow_program_);
   gl::delete_program(effect_program_);
   gl::delete_program(smooth_program_);
+  gl::delete_program(copy_program_);
   gl::delete_vertex_array(empty_vao_);
   gl::delete_vertex_array(quad_vao_);
   gl::delete_buffer(quad_vbo_);
@@ -369,6 +380,10 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   if (!effect_program_) return false;
   smooth_program_ = gl::build_program("smooth", kBackgroundVertex, kSmoothFragment, error);
   if (!smooth_program_) return false;
+  copy_program_ = gl::build_program("copy", kBackgroundVertex, kCopyFragment, error);
+  if (!copy_program_) return false;
+  glUseProgram(copy_program_);
+  glUniform1i(glGetUniformLocation(copy_program_, "u_picture"), 0);
   smooth_texel_ = glGetUniformLocation(smooth_program_, "u_texel");
   glUseProgram(smooth_program_);
   glUniform1i(glGetUniformLocation(smooth_program_, "u_scene"), 0);
@@ -1017,11 +1032,16 @@ void GlRenderer::blit_to_window(int width, int height) const {
     glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
-  const bool same = width == target_width_ && height == target_height_;
-  glBlitFramebuffer(0, 0, target_width_, target_height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    same ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(copy_program_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, resolve_color_);
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 }  // namespace engine
