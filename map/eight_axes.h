@@ -7,9 +7,8 @@ namespace pondrix {
 // The eight directions around an object on the board, clockwise from its forward axis: 0 forward,
 // 1 forward-right, 2 right, 3 back-right, 4 back, 5 back-left, 6 left, 7 forward-left. Diagonals
 // are not normalised (ray casts normalise their directions).
-[[nodiscard]] inline engine::Vec3 eight_axis(const engine::Transform& t, int count) {
-  const engine::Vec3 f = t.forward();
-  const engine::Vec3 r = t.right();
+// The same from the object's forward `f` and right `r`, for callers that take all eight.
+[[nodiscard]] inline engine::Vec3 eight_axis(const engine::Vec3& f, const engine::Vec3& r, int count) {
   switch (count) {
     case 0:
       return f;
@@ -28,6 +27,10 @@ namespace pondrix {
     default:
       return f - r;
   }
+}
+
+[[nodiscard]] inline engine::Vec3 eight_axis(const engine::Transform& t, int count) {
+  return eight_axis(t.forward(), t.right(), count);
 }
 
 }  // namespace pondrix

@@ -46,9 +46,13 @@ void GroundItem::update_mesh() {
   if (!four_axis_detection) return;
   engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
   const engine::Vec3 origin = transform().position() + engine::kUp * kRayHeight;
+  // The cell's axes once for all eight directions (get_axis would walk up to them for each).
+  const engine::Vec3 forward = transform().forward();
+  const engine::Vec3 right = transform().right();
   for (int i = 0; i < kAroundCount; ++i) {
     const std::optional<engine::RaycastHit> hit = physics.raycast(
-        engine::Ray{origin, get_axis(i)}, kRayLength, _mask, engine::Triggers::include);
+        engine::Ray{origin, eight_axis(forward, right, i)}, kRayLength, _mask,
+        engine::Triggers::include);
     Around_Type found = Around_Type::Nil;
     if (const engine::Collider* collider = hit ? hit->collider.get() : nullptr) {
       const engine::GameObject& other = collider->game_object();

@@ -143,15 +143,16 @@ void LevelCreater::build(Builder builder, bool first_game) {
 
   if (game && first_game) EventController::SendMessage(Game_Event::Map_Load_Success);
   start_routine(delay_set_mesh());
+  const int tiles = slideway_count();
   if (game || piece) {
     if (GameController* flow = GameController::Instance()) {
-      flow->update_all_slideway_count(slideway_count());
+      flow->update_all_slideway_count(tiles);
     }
   }
   if (!game && piece) start_routine(delay_set_color());
   engine::log("board built: " + (level_name.empty() ? std::string("a given record") : level_name) +
               ", " + std::to_string(level_message.message.size()) + " items, " +
-              std::to_string(slideway_count()) + " slideway tiles");
+              std::to_string(tiles) + " slideway tiles");
 }
 
 int LevelCreater::slideway_count() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -77,17 +79,35 @@ class Handle {
 // while handles to anything outside the copied tree stay as they are.
 class CloneMap {
  public:
-  void add(const Object& original, Object& copy) { map_[&original] = &copy; }
+  void reserve(std::size_t count) { pairs_.reserve(count); }
+  // Each original is added once, while the copy is built; lookups come after.
+  void add(const Object& original, Object& copy) {
+    pairs_.emplace_back(&original, &copy);
+    sorted_ = false;
+  }
   template <typename T>
   void remap(Handle<T>& handle) const {
     const T* target = handle.get();
     if (!target) return;
-    const auto it = map_.find(static_cast<const Object*>(target));
-    if (it != map_.end()) handle = Handle<T>(static_cast<T*>(it->second));
+    if (Object* copy = find(static_cast<const Object*>(target))) {
+      handle = Handle<T>(static_cast<T*>(copy));
+    }
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  [[nodiscard]] Object* find(const Object* original) const {
+    if (!sorted_) {
+      std::sort(pairs_.begin(), pairs_.end());
+      sorted_ = true;
+    }
+    const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                                     [](const auto& pair, const Object* o) { return pair.first < o; });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+  }
+
+  // A sorted vector rather than a hash map: a template's tree is small and built once per copy.
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 }  // namespace engine

@@ -93,6 +93,8 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
     void copy_into(GameObject& copy, const GameObject& from) {
       copy.active_self_ = from.active_self_;
       map.add(from, copy);
+      copy.components_.reserve(from.components_.size());
+      copy.children_.reserve(from.children_.size());
       for (const auto& c : from.components_) {
         if (!c || c->destroyed_) continue;
         std::unique_ptr<Component> cc = c->clone();
