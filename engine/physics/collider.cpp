@@ -20,7 +20,7 @@ WorldShape Collider::world_shape() const {
 Rigidbody* Collider::attached_rigidbody() const {
   for (const GameObject* o = &game_object(); o; o = o->parent()) {
     for (const auto& c : o->components()) {
-      auto* body = dynamic_cast<Rigidbody*>(c.get());
+      auto* body = c ? detail::component_cast<Rigidbody>(c.get()) : nullptr;
       if (body && body->is_active_and_enabled()) return body;
     }
   }

@@ -52,7 +52,7 @@ void call_listeners(const Handle<GameObject>& target, const Handle<Other>& other
     if (!o || !x || i >= o->components().size()) return;
     Component* c = o->components()[i].get();
     if (!c || !c->is_active_and_enabled()) continue;
-    auto* listener = dynamic_cast<Listener*>(c);
+    auto* listener = detail::component_cast<Listener>(c);
     if (!listener) continue;
     try {
       call(*listener, *x);

@@ -16,7 +16,7 @@ bool finite(const Vec3& v) {
 
 bool has_live_body(const GameObject& object) {
   for (const auto& c : object.components()) {
-    auto* body = dynamic_cast<Rigidbody*>(c.get());
+    auto* body = c ? detail::component_cast<Rigidbody>(c.get()) : nullptr;
     if (body && body->is_active_and_enabled()) return true;
   }
   return false;
@@ -223,7 +223,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_dist
 void PhysicsWorld::gather_body(Rigidbody& body, std::size_t index, GameObject& object,
                                bool jumped) {
   for (const auto& component : object.components()) {
-    auto* c = dynamic_cast<Collider*>(component.get());
+    auto* c = component ? detail::component_cast<Collider>(component.get()) : nullptr;
     if (!c || c->world_ != this) continue;
     Entry& e = entries_[c->slot_];
     if (!e.usable || e.body != kNoBody) continue;
