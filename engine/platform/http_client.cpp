@@ -1,10 +1,10 @@
 #include "engine/platform/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -15,6 +15,71 @@ namespace {
 std::unique_ptr<HttpClient>& process_client() {
   static std::unique_ptr<HttpClient> client;
   return client;
+}
+
+// libcurl, opened the first time the game makes a client rather than linked: most runs never
+// go online, and loading the library with the 25 more it needs cost every start about 9 ms, a
+// sixth of what a bare window takes to start. Without it, requests fail like unstartable ones.
+struct Curl {
+  CURLcode (*global_init)(long flags) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  void (*easy_cleanup)(CURL* easy) = nullptr;
+  CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...) = nullptr;
+  CURLcode (*easy_getinfo)(CURL* easy, CURLINFO info, ...) = nullptr;
+  const char* (*easy_strerror)(CURLcode code) = nullptr;
+  CURLM* (*multi_init)() = nullptr;
+  CURLMcode (*multi_cleanup)(CURLM* multi) = nullptr;
+  CURLMcode (*multi_add_handle)(CURLM* multi, CURL* easy) = nullptr;
+  CURLMcode (*multi_remove_handle)(CURLM* multi, CURL* easy) = nullptr;
+  CURLMcode (*multi_perform)(CURLM* multi, int* running) = nullptr;
+  CURLMsg* (*multi_info_read)(CURLM* multi, int* queued) = nullptr;
+  const char* (*multi_strerror)(CURLMcode code) = nullptr;
+  std::string error;  // why the library could not be used; empty when it can
+};
+
+template <typename Function>
+bool look_up(void* library, const char* name, Function& out, std::string& error) {
+  out = reinterpret_cast<Function>(dlsym(library, name));
+  if (!out && error.empty()) error = std::string("libcurl has no ") + name;
+  return out != nullptr;
+}
+
+Curl open_curl() {
+  Curl c;
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    c.error = std::string("cannot load libcurl: ") + (why ? why : "not found");
+    return c;
+  }
+  std::string& e = c.error;
+  const bool all = look_up(library, "curl_global_init", c.global_init, e) &
+                   look_up(library, "curl_easy_init", c.easy_init, e) &
+                   look_up(library, "curl_easy_cleanup", c.easy_cleanup, e) &
+                   look_up(library, "curl_easy_setopt", c.easy_setopt, e) &
+                   look_up(library, "curl_easy_getinfo", c.easy_getinfo, e) &
+                   look_up(library, "curl_easy_strerror", c.easy_strerror, e) &
+                   look_up(library, "curl_multi_init", c.multi_init, e) &
+                   look_up(library, "curl_multi_cleanup", c.multi_cleanup, e) &
+                   look_up(library, "curl_multi_add_handle", c.multi_add_handle, e) &
+                   look_up(library, "curl_multi_remove_handle", c.multi_remove_handle, e) &
+                   look_up(library, "curl_multi_perform", c.multi_perform, e) &
+                   look_up(library, "curl_multi_info_read", c.multi_info_read, e) &
+                   look_up(library, "curl_multi_strerror", c.multi_strerror, e);
+  // Kept loaded for the rest of the run: clients come and go, the library stays.
+  if (all && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) e = "libcurl did not start";
+  return c;
+}
+
+// Loaded and started once per process, on the first client (the game makes them on the main
+// thread).
+const Curl& curl() {
+  static const Curl c = [] {
+    Curl opened = open_curl();
+    if (!opened.error.empty()) log_warning("http: " + opened.error + "; no request can be made");
+    return opened;
+  }();
+  return c;
 }
 
 long milliseconds(double seconds) {
@@ -58,18 +123,18 @@ struct CurlHttpClient::Impl {
   }
 
   void drop(CurlTransfer& t) {
-    if (t.started) curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
+    if (t.started) curl().multi_remove_handle(multi, t.easy);
+    if (t.easy) curl().easy_cleanup(t.easy);
     t.easy = nullptr;
   }
 
   [[nodiscard]] static HttpResponse response_of(CurlTransfer& t, CURLcode code) {
     HttpResponse r;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (t.over_limit || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = too_large(t.limit);
     } else if (code != CURLE_OK) {
-      r.error = t.error[0] != '\0' ? std::string(t.error) : curl_easy_strerror(code);
+      r.error = t.error[0] != '\0' ? std::string(t.error) : curl().easy_strerror(code);
     } else if (r.status >= 400) {
       r.error = "HTTP " + std::to_string(r.status);
     }
@@ -79,15 +144,12 @@ struct CurlHttpClient::Impl {
 };
 
 CurlHttpClient::CurlHttpClient() : impl_(std::make_unique<Impl>()) {
-  // Once per process, before any transfer; the game makes its clients on the main thread.
-  static std::once_flag global;
-  std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  impl_->multi = curl_multi_init();
+  if (curl().error.empty()) impl_->multi = curl().multi_init();
 }
 
 CurlHttpClient::~CurlHttpClient() {
   for (auto& t : impl_->transfers) impl_->drop(*t);
-  curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) curl().multi_cleanup(impl_->multi);
 }
 
 HttpRequestId CurlHttpClient::get(HttpRequest request, HttpCallback done) {
@@ -95,33 +157,40 @@ HttpRequestId CurlHttpClient::get(HttpRequest request, HttpCallback done) {
   t->id = impl_->next_id++;
   t->done = std::move(done);
   t->limit = request.max_body_bytes;
-  t->easy = curl_easy_init();
+  if (!impl_->multi) {
+    // Without libcurl the request ends at the next poll, as one that could not be started.
+    const HttpRequestId id = t->id;
+    impl_->transfers.push_back(std::move(t));
+    return id;
+  }
+  const Curl& lib = curl();
+  t->easy = lib.easy_init();
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  lib.easy_setopt(e, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  lib.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+  lib.easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
   // No signals: deadlines must not raise SIGALRM in a process that has other things to do.
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connect_timeout));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(request.total_timeout));
+  lib.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connect_timeout));
+  lib.easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(request.total_timeout));
   // An answer that announces its size is refused before its body; one that does not is cut off
   // by the write callback.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  lib.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+  lib.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write);
+  lib.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  lib.easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  lib.easy_setopt(e, CURLOPT_PRIVATE, t.get());
   const HttpRequestId id = t->id;
-  const CURLMcode added = curl_multi_add_handle(impl_->multi, e);
+  const CURLMcode added = lib.multi_add_handle(impl_->multi, e);
   t->started = added == CURLM_OK;
   if (!t->started) {
     // Reported from the next poll like any other failure, so callers see one path.
     log_warning(std::string("http: cannot start ") + request.url + ": " +
-                curl_multi_strerror(added));
+                lib.multi_strerror(added));
   }
   impl_->transfers.push_back(std::move(t));
   return id;
@@ -140,15 +209,15 @@ void CurlHttpClient::poll() {
   // Nothing to do is the common case: every frame of a game that is not waiting for an answer.
   if (impl_->transfers.empty()) return;
   int running = 0;
-  curl_multi_perform(impl_->multi, &running);
+  if (impl_->multi) curl().multi_perform(impl_->multi, &running);
 
   // Collect first, call later: a callback may start or cancel requests, which changes the list.
   std::vector<std::pair<HttpRequestId, HttpResponse>> ended;
   int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
+  while (CURLMsg* msg = impl_->multi ? curl().multi_info_read(impl_->multi, &queued) : nullptr) {
     if (msg->msg != CURLMSG_DONE) continue;
     CurlTransfer* t = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
     if (t) ended.emplace_back(t->id, Impl::response_of(*t, msg->data.result));
   }
   // A transfer that the multi handle refused never produces a message: end it here.
