@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "engine/backends/sdl/png_writer.h"
 #include "engine/core/log.h"
@@ -23,8 +26,18 @@ namespace {
 // One SDL video start per process, shared by every backend made in it (tests make several).
 int sdl_users = 0;
 
+// Mesa's software rasteriser starts a thread per core. A window of a phone's size fills no faster
+// with more than four, and every flush wakes each of them from the game's thread, which pays for
+// it in every frame; whoever sets the driver's own variable keeps their choice.
+void cap_software_rasteriser_threads() {
+  constexpr unsigned kMaxThreads = 4;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kMaxThreads)).c_str(), /*overwrite=*/0);
+}
+
 bool start_sdl(std::string& error) {
   if (sdl_users++ > 0) return true;
+  cap_software_rasteriser_threads();
   // Mouse and touch are one stream here, so neither may be synthesised from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
