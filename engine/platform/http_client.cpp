@@ -1,13 +1,13 @@
 #include "engine/platform/http_client.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/shared_library.h"
 
 namespace engine {
 namespace {
@@ -37,37 +37,26 @@ struct Curl {
   std::string error;  // why the library could not be used; empty when it can
 };
 
-template <typename Function>
-bool look_up(void* library, const char* name, Function& out, std::string& error) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  if (!out && error.empty()) error = std::string("libcurl has no ") + name;
-  return out != nullptr;
-}
-
 Curl open_curl() {
   Curl c;
-  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    c.error = std::string("cannot load libcurl: ") + (why ? why : "not found");
-    return c;
+  SharedLibrary library("libcurl.so.4");
+  library.find("curl_global_init", c.global_init);
+  library.find("curl_easy_init", c.easy_init);
+  library.find("curl_easy_cleanup", c.easy_cleanup);
+  library.find("curl_easy_setopt", c.easy_setopt);
+  library.find("curl_easy_getinfo", c.easy_getinfo);
+  library.find("curl_easy_strerror", c.easy_strerror);
+  library.find("curl_multi_init", c.multi_init);
+  library.find("curl_multi_cleanup", c.multi_cleanup);
+  library.find("curl_multi_add_handle", c.multi_add_handle);
+  library.find("curl_multi_remove_handle", c.multi_remove_handle);
+  library.find("curl_multi_perform", c.multi_perform);
+  library.find("curl_multi_info_read", c.multi_info_read);
+  library.find("curl_multi_strerror", c.multi_strerror);
+  c.error = library.error();
+  if (c.error.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    c.error = "libcurl did not start";
   }
-  std::string& e = c.error;
-  const bool all = look_up(library, "curl_global_init", c.global_init, e) &
-                   look_up(library, "curl_easy_init", c.easy_init, e) &
-                   look_up(library, "curl_easy_cleanup", c.easy_cleanup, e) &
-                   look_up(library, "curl_easy_setopt", c.easy_setopt, e) &
-                   look_up(library, "curl_easy_getinfo", c.easy_getinfo, e) &
-                   look_up(library, "curl_easy_strerror", c.easy_strerror, e) &
-                   look_up(library, "curl_multi_init", c.multi_init, e) &
-                   look_up(library, "curl_multi_cleanup", c.multi_cleanup, e) &
-                   look_up(library, "curl_multi_add_handle", c.multi_add_handle, e) &
-                   look_up(library, "curl_multi_remove_handle", c.multi_remove_handle, e) &
-                   look_up(library, "curl_multi_perform", c.multi_perform, e) &
-                   look_up(library, "curl_multi_info_read", c.multi_info_read, e) &
-                   look_up(library, "curl_multi_strerror", c.multi_strerror, e);
-  // Kept loaded for the rest of the run: clients come and go, the library stays.
-  if (all && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) e = "libcurl did not start";
   return c;
 }
 

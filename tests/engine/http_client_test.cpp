@@ -12,6 +12,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/platform/network_reachability.h"
+#include "engine/platform/shared_library.h"
 #include "tests/support/local_http_server.h"
 
 namespace engine {
@@ -201,6 +202,26 @@ TEST(NetworkReachability, OnlyAnInterfaceBeyondLoopbackThatIsUpWithAnAddressCoun
   platform::set_network_probe({});
   EXPECT_EQ(platform::network_reachable(), platform::reachable_over(platform::list_interfaces()));
   EXPECT_FALSE(platform::list_interfaces().empty()) << "every Linux machine lists loopback";
+}
+
+// Libraries the game opens only when a run needs them: what is there is found, and what is
+// not is an error naming it, for the caller to report, never a crash.
+TEST(SharedLibrary, FindsWhatIsThereAndNamesWhatIsNot) {
+  SharedLibrary libc("libc.so.6");
+  std::size_t (*length)(const char*) = nullptr;
+  libc.find("strlen", length);
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length("pondrix"), 7u);
+  EXPECT_TRUE(libc.error().empty());
+  void (*missing)() = nullptr;
+  libc.find("pondrix_no_such_function", missing);
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_NE(libc.error().find("has no pondrix_no_such_function"), std::string::npos);
+
+  SharedLibrary absent("libpondrix-absent.so.9");
+  absent.find("strlen", length);
+  EXPECT_EQ(length, nullptr);
+  EXPECT_NE(absent.error().find("cannot load libpondrix-absent.so.9"), std::string::npos);
 }
 
 }  // namespace
