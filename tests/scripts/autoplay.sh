@@ -48,7 +48,11 @@ first_seconds=$(field seconds)
 
 run --autoplay 5 --ads fail --data-dir "$work/save"
 check "the save continues: level 15" '[ $rc -eq 0 ] && [ "$(field won)" = 5 ] && [ "$(field level)" = 15 ]'
-check "the currency carries on" '[ "$(field currency)" -gt "${first_currency:-0}" ]'
+# Five wins pay at least 5 x 50 on top of what the first run left, less 500 for each play the
+# bot bought with coins; a save that started again from nothing would come out lower.
+cash_plays=$(grep -cx "autoplay: stamina window: Default/BtnCash" <<<"$out")
+check "the currency carries on" \
+  '[ -n "${first_currency:-}" ] && [ $(( $(field currency) - first_currency + 500 * cash_plays )) -ge 250 ]'
 check "a new run's game clock starts again" '[ "$(field seconds)" -gt 0 ]'
 echo "first run: ${first_seconds:-?} game seconds"
 
