@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -73,11 +74,30 @@ std::string join(const std::vector<std::string>& moves) {
 }
 
 int run(const Options& options) {
+  if (!options.moves && options.headless && options.screenshot) {
+    std::fputs("pondrix: --screenshot needs a window (run without --headless)\n", stderr);
+    return 2;
+  }
+  engine::WallClock::set_offset(options.clock_offset);
+  std::vector<pondrix::app::ScriptCommand> script;
+  if (!options.moves && options.script &&
+      !pondrix::app::load_script(*options.script, script, std::cerr)) {
+    return 1;
+  }
+
   // Every designer and interface file is read and checked before anything is built: a bad one
-  // stops the game with its one line, never a half-built screen, before the save is opened. They
-  // and the level folder are read on threads of their own while the window opens.
-  std::future<bool> start_data = std::async(std::launch::async, [] {
-    return pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr);
+  // stops the game with its one line, never a half-built screen, before the save is opened.
+  // They, the save (a replay plays on a scratch store of its own) and the level folder are read
+  // on threads of their own while the window opens.
+  struct StartData {
+    bool good = false;
+    std::unique_ptr<engine::SettingsStore> store;
+  };
+  std::future<StartData> start_data = std::async(std::launch::async, [&options] {
+    StartData data;
+    data.good = pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr);
+    if (data.good && !options.moves) data.store = open_store(options);
+    return data;
   });
   pondrix::ResourcesController::read_levels_ahead();
 
@@ -88,7 +108,7 @@ int run(const Options& options) {
 
   // A replay plays on a scratch store of its own and prints its result line last.
   if (options.moves) {
-    if (!start_data.get()) return 1;
+    if (!start_data.get().good) return 1;
     // Through the game's own screens: the main screen shows the level, its start button starts it.
     pondrix::ReplayOptions replay;
     replay.build_scene = [&options](engine::Scene& scene) {
@@ -98,18 +118,10 @@ int run(const Options& options) {
                                        replay);
   }
 
-  engine::WallClock::set_offset(options.clock_offset);
-  std::vector<pondrix::app::ScriptCommand> script;
-  if (options.script && !pondrix::app::load_script(*options.script, script, std::cerr)) return 1;
-
   std::unique_ptr<engine::Backend> backend;
   // Outlives the scene: sources stop their sounds on the way out.
   std::shared_ptr<engine::AudioOutput> audio;
   if (options.headless) {
-    if (options.screenshot) {
-      std::fputs("pondrix: --screenshot needs a window (run without --headless)\n", stderr);
-      return 2;
-    }
     backend = std::make_unique<engine::NullBackend>();
   } else {
 #if PONDRIX_HAVE_SDL_BACKEND
@@ -144,8 +156,9 @@ int run(const Options& options) {
 #endif
   }
 
-  if (!start_data.get()) return 1;
-  std::unique_ptr<engine::SettingsStore> store = open_store(options);
+  StartData started = start_data.get();
+  if (!started.good) return 1;
+  const std::unique_ptr<engine::SettingsStore> store = std::move(started.store);
   const engine::ScopedSettingsStore scoped_store(*store);
 
   engine::Scene scene;
