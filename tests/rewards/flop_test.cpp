@@ -99,11 +99,16 @@ TEST_F(FlopTest, FlipsGiveTheAmountsInFlipOrderAndTheThirdCostsAVideo) {
   EXPECT_TRUE(mark_shown(*flop, 1)) << "the last card costs a video";
   EXPECT_FALSE(flop->card(2)->enabled());
   run_for(1.4);
+  // Each burst pays when its own coins land, and their flight times vary, so the second flip's
+  // coins may land first: each payment is checked against the face it names, and each card's
+  // face against the flip order (card 2 first).
   ASSERT_EQ(amounts.size(), 2u);
-  EXPECT_EQ(amounts[0], dealt[0]);
-  EXPECT_EQ(amounts[1], dealt[1]);
-  EXPECT_EQ(text_of(faces[0]), std::to_string(dealt[0]));
-  EXPECT_EQ(text_of(faces[1]), std::to_string(dealt[1]));
+  for (std::size_t i = 0; i < amounts.size(); ++i)
+    EXPECT_EQ(text_of(faces[i]), std::to_string(amounts[i]));
+  EXPECT_EQ(std::minmax(amounts[0], amounts[1]), std::minmax(dealt[0], dealt[1]));
+  engine::GameObject* faces_row = flop->BoxObject.get();
+  EXPECT_EQ(text_of(faces_row->child(2)), std::to_string(dealt[0]));
+  EXPECT_EQ(text_of(faces_row->child(0)), std::to_string(dealt[1]));
   EXPECT_TRUE(flop->ButtonNext->game_object().active_self());
 
   flop->card(1)->press();
