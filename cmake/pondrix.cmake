@@ -68,6 +68,11 @@ function(pondrix_precompiled target)
     return()
   endif()
   if(ARGV1 STREQUAL "OWN")
+    # Compiled as one batch, the target would read its own copy once: building it costs more
+    # than it saves.
+    if(PONDRIX_UNITY AND PONDRIX_UNITY_BATCH EQUAL 0)
+      return()
+    endif()
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/common.h)
   elseif(ARGC GREATER 1)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${ARGV1})

@@ -23,6 +23,15 @@ if command -v ccache >/dev/null && [[ "$*" != *COMPILER_LAUNCHER* ]] &&
   launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
 fi
 
-cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
+# CI builds from scratch with nothing cached: there each target compiles as one batch, which
+# reads every library header and emits every shared template once per target (a fifth less CPU
+# than batches of 8, whose worth is a rebuild that recompiles one batch). It also shows at once
+# every clash of file-local names within a target.
+batch=()
+if [[ -n "${CI:-}" && "$*" != *PONDRIX_UNITY_BATCH* ]]; then
+  batch=(-DPONDRIX_UNITY_BATCH=0)
+fi
+
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "${batch[@]}" "$@" >/dev/null
 # PONDRIX_JOBS limits the parallel jobs (default: every core); PONDRIX_TARGET builds one target.
 cmake --build "$build" --parallel "${PONDRIX_JOBS:-$(nproc)}" ${PONDRIX_TARGET:+--target "$PONDRIX_TARGET"}
