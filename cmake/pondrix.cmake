@@ -8,11 +8,11 @@ if(PONDRIX_SANITIZE)
   target_link_options(pondrix_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# lld links the many test executables of the sanitizer build (clang) in a fraction of the time of
-# the default linker.
+# lld links the many test executables in a fraction of the time of the default linker (a quarter
+# of its CPU time with gcc, for the largest test binary).
 find_program(PONDRIX_LLD ld.lld)
-option(PONDRIX_USE_LLD "Link clang builds with lld when it is installed" ON)
-if(PONDRIX_USE_LLD AND PONDRIX_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+option(PONDRIX_USE_LLD "Link with lld when it is installed" ON)
+if(PONDRIX_USE_LLD AND PONDRIX_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "^(Clang|GNU)$")
   target_link_options(pondrix_options INTERFACE -fuse-ld=lld)
 endif()
 

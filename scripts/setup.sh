@@ -11,7 +11,7 @@ pondrix_install_packages setup cmake ninja-build g++ pkg-config \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libgles-dev libegl-dev libgl1-mesa-dri \
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev libstb-dev \
   libcurl4-openssl-dev libcpp-httplib-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev lld \
   fonts-wqy-microhei fonts-font-awesome
 
 # ccache, when installed, makes a rebuild of unchanged sources nearly free. It may cache the
