@@ -100,6 +100,10 @@ int run(const Options& options) {
     return data;
   });
   pondrix::ResourcesController::read_levels_ahead();
+  // Every way out of here waits for that reading if no registry took it.
+  struct DropLevelsAhead {
+    ~DropLevelsAhead() { pondrix::ResourcesController::drop_levels_ahead(); }
+  } const drop_levels_ahead;
 
   // The desktop stands in for the Android side: rewarded videos answer as --ads says.
   const std::optional<engine::VideoAnswer> answer = engine::parse_video_answer(options.ads);

@@ -147,6 +147,17 @@ void ResourcesController::read_levels_ahead() {
   slot.reading = std::move(reading);
 }
 
+void ResourcesController::drop_levels_ahead() {
+  std::future<LevelFolder> reading;
+  {
+    ReadAhead& slot = read_ahead();
+    const std::lock_guard lock(slot.mutex);
+    reading = std::move(slot.reading);
+    slot.folder.clear();
+  }
+  if (reading.valid()) reading.wait();
+}
+
 void ResourcesController::on_create() {
   instance = this;
   ground_mesh.clear();

@@ -42,6 +42,10 @@ class ResourcesController : public engine::Component {
   // this reading instead of making its own (waiting for it if need be), and logs what it refuses
   // just as it would have; a registry for another folder reads its own and drops this one.
   static void read_levels_ahead();
+  // Waits for a reading ahead that no registry took, and drops it. The reading uses the
+  // process's static tables, so a program that may leave without building a registry (a bad
+  // file, a window that does not open) calls this before it returns from main.
+  static void drop_levels_ahead();
 
   // Set in the scene.
   // The full-screen reward dialog, copied by the hub.
