@@ -260,33 +260,38 @@ engine::MeshPtr ground_block() {
 
 // A tile's roundings are a few pixels across on a phone's board: one step on each face (two
 // per edge, with smooth normals) draws them as smoothly as more would, and a board has a hundred
-// tiles. Only the lowest box shows its underside edge; the others sit in it.
+// tiles. No box has a face below: the lowest stands on the floor, the others in the box under
+// them. Only the lowest shows its underside edge; the body's lower rounding stands out of the
+// base, while the pad's is all under the body's top, so the pad's sides run straight down.
 engine::MeshPtr raised_tile() {
   auto mesh = std::make_shared<engine::Mesh>("MapItem");
   namespace mb = engine::mesh_builder;
   constexpr float base = 0.04f;
   constexpr float pad = 0.035f;
-  append_painted(*mesh, mb::bevelled_box({0.96f, base, 0.96f}, 0.018f, 1, {0, base / 2, 0}), 0.7f,
-                 false);
+  append_painted(*mesh,
+                 mb::bevelled_box_open_below({0.96f, base, 0.96f}, 0.018f, 1, {0, base / 2, 0}),
+                 0.7f, false);
   const float body = kTileHeight - pad;
   append_painted(*mesh,
                  mb::bevelled_box_open_below({0.9f, body - base / 2, 0.9f}, 0.07f, 1,
                                              {0, (body + base / 2) / 2, 0}),
                  0.88f, false);
-  append_painted(*mesh, mb::bevelled_box_open_below({0.6f, pad * 2, 0.6f}, 0.03f, 1, {0, body, 0}),
-                 1.0f, false);
+  append_painted(*mesh, mb::bevelled_box_sunk({0.6f, pad * 2, 0.6f}, 0.03f, 1, {0, body, 0}), 1.0f,
+                 false);
   return mesh;
 }
 
+// Like a raised tile: open below on the floor, and the inlay's lower half sunk in the dent's top.
 engine::MeshPtr dent_tile() {
   auto mesh = std::make_shared<engine::Mesh>("Dent");
   namespace mb = engine::mesh_builder;
-  append_painted(*mesh,
-                 mb::bevelled_box({0.93f, kDentHeight, 0.93f}, 0.03f, 2, {0, kDentHeight / 2, 0}),
-                 0.86f, false);
   append_painted(
-      *mesh, mb::bevelled_box_open_below({0.72f, 0.016f, 0.72f}, 0.008f, 1, {0, kDentHeight, 0}),
-      1.0f, false);
+      *mesh,
+      mb::bevelled_box_open_below({0.93f, kDentHeight, 0.93f}, 0.03f, 2, {0, kDentHeight / 2, 0}),
+      0.86f, false);
+  append_painted(*mesh,
+                 mb::bevelled_box_sunk({0.72f, 0.016f, 0.72f}, 0.008f, 1, {0, kDentHeight, 0}),
+                 1.0f, false);
   return mesh;
 }
 
@@ -294,7 +299,9 @@ engine::MeshPtr piece() {
   namespace mb = engine::mesh_builder;
   auto mesh = std::make_shared<engine::Mesh>("player");
   const float middle = kPieceLift + kPieceSize / 2;
-  engine::MeshPtr body = mb::bevelled_box(Vec3{kPieceSize}, 0.22f, 5, {0, middle, 0});
+  // Three steps a face (15 degrees each) keep the silhouette within a third of a pixel of a true
+  // curve even where the piece is largest on screen; the smooth normals do the rest.
+  engine::MeshPtr body = mb::bevelled_box(Vec3{kPieceSize}, 0.22f, 3, {0, middle, 0});
   // Lighter on top, darker underneath: the piece reads as round under the camera's light.
   body->colors.clear();
   for (const Vec3& p : body->positions) {

@@ -47,33 +47,44 @@ Vec3 axis_abs(const Vec3& v) {
   return glm::abs(v);
 }
 
+// What a box has below: a face and roundings, no face (the lower halves of the bottom
+// roundings go with it), or no face and no bottom roundings at all (sides straight down).
+enum class Below { closed, open, sunk };
+
 MeshPtr rounded_box(const char* name, const Vec3& size, float radius, int segments,
-                    const Vec3& center, bool bottom = true) {
+                    const Vec3& center, Below below = Below::closed) {
   auto mesh = std::make_shared<Mesh>(name);
   const Vec3 half = glm::max(size * 0.5f, Vec3{0});
   radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
   const Vec3 inner = half - Vec3{radius};
+  // A sunk box's rounding core reaches down to its bottom, so nothing rounds there.
+  const Vec3 inner_low = below == Below::sunk ? Vec3{inner.x, half.y, inner.z} : inner;
   struct Face {
     Vec3 n, u;
   };
   const Face faces[] = {{{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}},
                         {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
   for (const Face& f : faces) {
-    if (!bottom && f.n.y < 0) continue;
+    if (below != Below::closed && f.n.y < 0) continue;
     // Seen from the front: r to the right, u up, so that cross(u, r) = n.
     const Vec3 r = glm::cross(f.n, f.u);
     const float hr = glm::dot(axis_abs(r), half);
     const float hu = glm::dot(axis_abs(f.u), half);
     const float hn = glm::dot(axis_abs(f.n), half);
     const std::vector<float> sr = axis_stops(hr, radius, segments);
-    const std::vector<float> su = axis_stops(hu, radius, segments);
+    std::vector<float> su = axis_stops(hu, radius, segments);
+    if (below == Below::sunk && f.u.y > 0 && su.size() > 2) {
+      // A side's rows start at the bottom: drop the bottom rounding's, keep one at the bottom.
+      su.erase(su.begin(), su.begin() + segments);
+      su.front() = -hu;
+    }
     const auto first = static_cast<std::uint32_t>(mesh->positions.size());
     // Rows from the top (u = +hu) down, columns from the left.
     for (std::size_t j = 0; j < su.size(); ++j) {
       const float v = su[su.size() - 1 - j];
       for (const float s : sr) {
         const Vec3 p = s * r + v * f.u + hn * f.n;
-        const Vec3 core = glm::clamp(p, -inner, inner);
+        const Vec3 core = glm::clamp(p, -inner_low, inner);
         const Vec3 out = p - core;
         const float len = glm::length(out);
         const Vec3 n = len > 1e-7f ? out / len : f.n;
@@ -139,7 +150,11 @@ MeshPtr bevelled_box(const Vec3& size, float radius, int segments, const Vec3& c
 }
 
 MeshPtr bevelled_box_open_below(const Vec3& size, float radius, int segments, const Vec3& center) {
-  return rounded_box("BevelledBox", size, radius, std::max(segments, 1), center, false);
+  return rounded_box("BevelledBox", size, radius, std::max(segments, 1), center, Below::open);
+}
+
+MeshPtr bevelled_box_sunk(const Vec3& size, float radius, int segments, const Vec3& center) {
+  return rounded_box("BevelledBox", size, radius, std::max(segments, 1), center, Below::sunk);
 }
 
 MeshPtr quad(const Vec2& size, const Vec3& center) {

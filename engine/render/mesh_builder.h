@@ -19,6 +19,10 @@ namespace engine::mesh_builder {
 // would still pay for it.
 [[nodiscard]] MeshPtr bevelled_box_open_below(const Vec3& size, float radius, int segments = 3,
                                               const Vec3& center = {0, 0, 0});
+// Open below with straight sides down to the bottom edge, which has no rounding: for a box sunk
+// in another by more than its radius, where every bottom rounding would be hidden anyway.
+[[nodiscard]] MeshPtr bevelled_box_sunk(const Vec3& size, float radius, int segments = 3,
+                                        const Vec3& center = {0, 0, 0});
 // A flat rectangle in the x-y plane facing -z (toward a camera looking forward).
 [[nodiscard]] MeshPtr quad(const Vec2& size, const Vec3& center = {0, 0, 0});
 // A flat rectangle in the x-z plane facing up (+y); `size` is x by z.

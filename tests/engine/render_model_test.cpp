@@ -165,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {1, 0.2f, 1},
                   true},
+        ShapeCase{"bevelled sunk",
+                  [] {
+                    return mesh_builder::bevelled_box_sunk({1, 0.4f, 1}, 0.15f, 2);
+                  },
+                  {1, 0.4f, 1},
+                  false},
         ShapeCase{"sphere", [] { return mesh_builder::sphere(0.5f, 20, 12); }, {1, 1, 1}, true},
         ShapeCase{"capsule",
                   [] { return mesh_builder::capsule(0.3f, 1.2f, 16, 6); },
@@ -190,6 +196,33 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A sunk box is the rounded box with its bottom cut off: nothing looks down, the only open
+// edges run round the bottom, and its sides stand straight there (no bottom rounding).
+TEST(RenderMeshTest, SunkBoxIsOpenOnlyAtItsStraightBottom) {
+  const MeshPtr mesh = mesh_builder::bevelled_box_sunk({1, 0.4f, 1}, 0.15f, 2);
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+    EXPECT_GE(mesh->normals[i].y, -1e-5f) << "vertex " << i << " looks down";
+    if (std::abs(mesh->positions[i].y + 0.2f) < 1e-5f) {
+      EXPECT_NEAR(mesh->normals[i].y, 0, 1e-5f) << "vertex " << i << " rounds at the bottom";
+    }
+  }
+  std::map<std::pair<WeldKey, WeldKey>, int> edges;
+  for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const WeldKey k[3] = {weld(mesh->positions[mesh->indices[i]]),
+                          weld(mesh->positions[mesh->indices[i + 1]]),
+                          weld(mesh->positions[mesh->indices[i + 2]])};
+    for (int e = 0; e < 3; ++e) ++edges[{k[e], k[(e + 1) % 3]}];
+  }
+  int bottom_edges = 0;
+  for (const auto& [edge, count] : edges) {
+    if (edges.count({edge.second, edge.first}) != 0) continue;
+    EXPECT_EQ(std::get<1>(edge.first), std::lround(-0.2f * 1e4)) << "a hole above the bottom";
+    EXPECT_EQ(std::get<1>(edge.second), std::lround(-0.2f * 1e4)) << "a hole above the bottom";
+    ++bottom_edges;
+  }
+  EXPECT_GT(bottom_edges, 0);
+}
 
 TEST(RenderMeshTest, AppendKeepsSubMeshesAndFrontFacesUnderMirroring) {
   Mesh combined;

@@ -95,7 +95,9 @@ TEST(TileMeshes, HaveOneSubMeshPerMaterialAndSinkWhenPainted) {
   EXPECT_NEAR(dent->bounds.max().y, board_meshes::kDentHeight + 0.008f, 1e-4);
   EXPECT_LT(dent->bounds.max().y, raised->bounds.max().y);
   for (const engine::MeshPtr& m : {raised, dent}) {
-    EXPECT_NEAR(m->bounds.min().y, 0, 1e-4);
+    // On the floor: only the hidden lower half of the bottom rounding is left out.
+    EXPECT_GE(m->bounds.min().y, 0);
+    EXPECT_LT(m->bounds.min().y, 0.01f);
     EXPECT_LE(m->bounds.max().x, 0.5f);
     EXPECT_LE(m->bounds.max().z, 0.5f);
   }
