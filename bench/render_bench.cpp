@@ -5,7 +5,7 @@
 //                         at 750 x 1334, the rasteriser's work included (glFinish); the second
 //                         argument adds a camera drawing a 256 x 256 preview picture of one
 //                         more box on a layer of its own (the skin preview), read back each
-//                         frame.
+//                         frame and shown on the interface.
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
@@ -26,6 +26,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -184,6 +185,15 @@ void add_preview(engine::Scene& scene) {
   auto texture = std::make_shared<Texture>();
   texture->width = texture->height = 256;
   camera.target_texture = texture;
+  // Shown on the interface, as the store shows its preview: a picture nothing shows is skipped.
+  GameObject* canvas = scene.find("Canvas");
+  if (!canvas) return;
+  GameObject& shown = canvas->create_child("Preview");
+  auto& rt = shown.add_component<RectTransform>();
+  rt.anchor_min = rt.anchor_max = rt.pivot = {0.5f, 0};
+  rt.anchored_position = {0, 60};
+  rt.size_delta = {256, 256};
+  shown.add_component<RawImage>().texture = texture;
 }
 
 void BM_BoardFrame(benchmark::State& state) {

@@ -31,7 +31,8 @@ class Camera : public Cloneable<Camera> {
   // Set: the camera draws into this picture (its width and height, a clear of
   // background_color, alpha included, instead of the screen's gradient) rather than onto the
   // screen, and is never the main camera. A window's renderer refills it every frame it draws
-  // and marks it modified; without one it keeps what it holds.
+  // in which something live shows it (a raw image, or a material of a live mesh), and marks it
+  // modified; otherwise, and without a renderer, it keeps what it holds.
   TexturePtr target_texture;
 
   [[nodiscard]] bool draws_layer(int layer) const {

@@ -1,5 +1,6 @@
 #include "engine/render/render_world.h"
 
+#include <algorithm>
 #include <typeindex>
 #include <unordered_map>
 
@@ -7,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
@@ -15,6 +17,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/raw_image.h"
 
 namespace engine {
 
@@ -30,6 +33,7 @@ enum RenderKind : unsigned {
   kTextKind = 1u << 4,
   kCanvasKind = 1u << 5,
   kLightKind = 1u << 6,
+  kRawImageKind = 1u << 7,
 };
 
 unsigned render_kind(const Component& c) {
@@ -46,6 +50,7 @@ unsigned render_kind(const Component& c) {
     if (dynamic_cast<const TextMesh*>(&c)) kind |= kTextKind;
     if (dynamic_cast<const Canvas*>(&c)) kind |= kCanvasKind;
     if (dynamic_cast<const Light*>(&c)) kind |= kLightKind;
+    if (dynamic_cast<const RawImage*>(&c)) kind |= kRawImageKind;
     it->second = kind;
   }
   return it->second;
@@ -66,6 +71,9 @@ void gather(const GameObject& object, RenderSet& out) {
       const MeshFilter* filter = object.get_component<MeshFilter>();
       if (filter && filter->mesh && !filter->mesh->indices.empty()) {
         out.items.push_back({r, filter, r->transform().local_to_world()});
+        for (const MaterialPtr& m : r->shared_materials()) {
+          if (m && m->main_texture) out.shown_textures.push_back(m->main_texture.get());
+        }
       }
     }
     if (kind & kTrailKind) out.trails.push_back(static_cast<TrailRenderer*>(c));
@@ -73,6 +81,11 @@ void gather(const GameObject& object, RenderSet& out) {
     if (kind & kTextKind) out.texts.push_back(static_cast<TextMesh*>(c));
     if (kind & kCanvasKind) out.canvases.push_back(static_cast<Canvas*>(c));
     if ((kind & kLightKind) && !out.light) out.light = static_cast<Light*>(c);
+    if (kind & kRawImageKind) {
+      if (const Texture* picture = static_cast<const RawImage*>(c)->texture.get()) {
+        out.shown_textures.push_back(picture);
+      }
+    }
   }
   for (std::size_t i = 0; i < object.child_count(); ++i) gather(*object.child(i), out);
 }
@@ -105,6 +118,11 @@ void RenderSet::clear() {
   texts.clear();
   canvases.clear();
   light = nullptr;
+  shown_textures.clear();
+}
+
+bool RenderSet::shows(const Texture* picture) const {
+  return std::find(shown_textures.begin(), shown_textures.end(), picture) != shown_textures.end();
 }
 
 void collect_render_set(const Scene& scene, RenderSet& out) {

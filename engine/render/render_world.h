@@ -15,6 +15,7 @@ class MeshRenderer;
 class ParticleSystem;
 class TextMesh;
 class TrailRenderer;
+struct Texture;
 
 // Draws a scene's render model. A window backend installs one through RenderWorld; a headless
 // run installs none and nothing is drawn.
@@ -74,6 +75,11 @@ struct RenderSet {
   std::vector<TextMesh*> texts;
   std::vector<Canvas*> canvases;
   Light* light = nullptr;  // the first live one, as Light::main
+  // The pictures something live shows: a raw image's, or a material's on a live mesh. A camera
+  // drawing into a picture nobody shows this frame can skip it (the store's previews behind a
+  // closed layer), and draws it again the frame something shows it.
+  std::vector<const Texture*> shown_textures;
+  [[nodiscard]] bool shows(const Texture* picture) const;
   void clear();
 };
 void collect_render_set(const Scene& scene, RenderSet& out);

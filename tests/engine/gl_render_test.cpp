@@ -633,6 +633,27 @@ TEST_F(GlRenderTest, AnOutlineSeparatesAnObjectFromASurfaceOfItsOwnColour) {
 namespace engine {
 namespace {
 
+// An element of the test canvas, `size` canvas units with its bottom left corner at `min`; the
+// window shows canvas units at half size, y flipped: canvas (x, y) is pixel (x / 2, 667 - y / 2).
+GameObject& ui_element(GameObject& parent, const std::string& name, Vec2 min, Vec2 size) {
+  GameObject& o = parent.create_child(name);
+  auto& rt = o.add_component<RectTransform>();
+  rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
+  rt.anchored_position = min;
+  rt.size_delta = size;
+  return o;
+}
+
+// A raw image in the test canvas's top right corner (pixels 325 to 375 across, 0 to 50 down),
+// away from the middle of the screen, showing `picture`.
+RawImage& show_in_corner(Scene& scene, const TexturePtr& picture) {
+  GameObject& canvas = scene.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto& raw = ui_element(canvas, "Picture", {650, 1234}, {100, 100}).add_component<RawImage>();
+  raw.texture = picture;
+  return raw;
+}
+
 // A camera with a target texture draws only its layers into the texture, top row first, with a
 // clear of its background (transparent here); the screen's camera leaves that layer out.
 TEST_F(GlRenderTest, ACameraWithATargetTextureDrawsItsLayerIntoThePicture) {
@@ -652,6 +673,7 @@ TEST_F(GlRenderTest, ACameraWithATargetTextureDrawsItsLayerIntoThePicture) {
   picture->width = 64;
   picture->height = 48;
   target_camera.target_texture = picture;
+  show_in_corner(*scene, picture);
 
   frame();
   eye.set_tag("MainCamera");  // even so
@@ -690,7 +712,9 @@ TEST_F(GlRenderTest, ACameraWithATargetTextureDrawsItsLayerIntoThePicture) {
 }
 
 // Pictures of one size are drawn one after the other through one framebuffer: each keeps its own
-// camera's layer, and a camera that stops drawing leaves its last picture as it was.
+// camera's layer, and a camera that stops drawing leaves its last picture as it was. A picture is
+// drawn only in frames where something live shows it, a raw image or a mesh's material, and in
+// the very frame that starts showing it.
 TEST_F(GlRenderTest, CamerasWithPicturesOfOneSizeEachKeepTheirOwn) {
   struct Rig {
     int layer;
@@ -720,25 +744,32 @@ TEST_F(GlRenderTest, CamerasWithPicturesOfOneSizeEachKeepTheirOwn) {
     return Rgba{t.pixels[i], t.pixels[i + 1], t.pixels[i + 2], t.pixels[i + 3]};
   };
   frame();
+  EXPECT_EQ(rigs[0].picture->revision(), 0u) << "nothing shows the pictures yet";
+  EXPECT_EQ(rigs[1].picture->revision(), 0u);
+
+  RawImage& raw = show_in_corner(*scene, rigs[0].picture);
+  // The second is shown on a box out of the main camera's sight, which still counts.
+  auto on_box = make_material({1, 1, 1, 1}, shaders::unlit);
+  on_box->main_texture = rigs[1].picture;
+  box({0, 0, 500}, on_box);
+  frame();
   EXPECT_TRUE(reddish(centre(*rigs[0].picture)));
   EXPECT_TRUE(greenish(centre(*rigs[1].picture)));
+
+  raw.game_object().set_active(false);
+  const std::uint64_t hidden = rigs[0].picture->revision();
+  frame();
+  EXPECT_EQ(rigs[0].picture->revision(), hidden) << "its raw image is hidden";
+  raw.game_object().set_active(true);
+  frame();
+  EXPECT_GT(rigs[0].picture->revision(), hidden) << "shown again, drawn again at once";
+
   rigs[0].eye->set_enabled(false);
   const std::uint64_t kept = rigs[0].picture->revision();
   frame();
   EXPECT_EQ(rigs[0].picture->revision(), kept);
   EXPECT_TRUE(reddish(centre(*rigs[0].picture)));
   EXPECT_TRUE(greenish(centre(*rigs[1].picture)));
-}
-
-// An element of the test canvas, `size` canvas units with its bottom left corner at `min`; the
-// window shows canvas units at half size, y flipped: canvas (x, y) is pixel (x / 2, 667 - y / 2).
-GameObject& ui_element(GameObject& parent, const std::string& name, Vec2 min, Vec2 size) {
-  GameObject& o = parent.create_child(name);
-  auto& rt = o.add_component<RectTransform>();
-  rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
-  rt.anchored_position = min;
-  rt.size_delta = size;
-  return o;
 }
 
 TEST_F(GlRenderTest, APressedCandyButtonSinksOntoItsLipAndARawImageShowsItsTexture) {

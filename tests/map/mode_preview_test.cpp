@@ -43,6 +43,16 @@ class ModePreviewTest : public ::testing::Test {
     testing_support::ignore_driver_leaks_end();
   }
 
+  // A raw image on the interface, as the store and the skin offer show the preview; the
+  // preview is drawn only while something shows it.
+  engine::RawImage& add_raw_image() {
+    engine::GameObject& canvas = scene.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    engine::GameObject& shown = canvas.create_child("Preview");
+    shown.add_component<engine::RectTransform>().size_delta = {400, 400};
+    return shown.add_component<engine::RawImage>();
+  }
+
   void frame() {
     if (!scene.loaded()) scene.load();
     backend->poll(scene);
@@ -76,10 +86,13 @@ class ModePreviewTest : public ::testing::Test {
 };
 
 TEST_F(ModePreviewTest, ThePictureHoldsThePieceInTheSkinsColour) {
+  engine::RawImage& image = add_raw_image();
   frame();
   ModeHelper* mode = ModeHelper::Instance();
   ASSERT_NE(mode, nullptr);
   ASSERT_NE(mode->preview, nullptr);
+  image.texture = mode->preview;
+  frame();
   const engine::Texture& picture = *mode->preview;
   ASSERT_EQ(picture.width, ModeHelper::kPreviewPixels);
   ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(picture.width * picture.height * 4));
@@ -104,11 +117,7 @@ TEST_F(ModePreviewTest, ThePictureHoldsThePieceInTheSkinsColour) {
 // The preview shown as players see it: a raw image on the interface takes the picture the same
 // frame it is drawn.
 TEST_F(ModePreviewTest, ARawImageShowsThePreviewOnTheScreen) {
-  engine::GameObject& canvas = scene.create_object("Canvas");
-  canvas.add_component<engine::Canvas>();
-  engine::GameObject& shown = canvas.create_child("Preview");
-  shown.add_component<engine::RectTransform>().size_delta = {400, 400};
-  auto& image = shown.add_component<engine::RawImage>();
+  engine::RawImage& image = add_raw_image();
   frame();
   image.texture = ModeHelper::Instance()->preview;
   frame();

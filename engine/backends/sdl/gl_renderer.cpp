@@ -530,9 +530,12 @@ void GlRenderer::render(Scene& scene) {
   std::vector<Camera*> cameras = set_.cameras;
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  // Pictures first, so the interface can show this frame's (a preview in a raw image).
+  // Pictures first, so the interface can show this frame's (a preview in a raw image); one that
+  // nothing shows keeps its last drawing until something does.
   for (const Camera* camera : cameras) {
-    if (camera->target_texture) draw_into_texture(*camera);
+    if (camera->target_texture && set_.shows(camera->target_texture.get())) {
+      draw_into_texture(*camera);
+    }
   }
   std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
   std::erase_if(texture_targets_, [this](TextureTarget& t) {

@@ -30,10 +30,10 @@ struct GlRendererOptions {
 // Draws the render model with OpenGL ES 3.0: a soft gradient behind everything, meshes with
 // half-Lambert light and the "_Color"/"_HColor" pair, blob shadows, particles as soft billboards,
 // trails as ribbons, text meshes, then the interface on top. Cameras with a target texture draw
-// into it first (see Camera::target_texture), each through the layers of its culling mask. Each
-// frame is drawn into an offscreen target (multisampled when the driver offers it) and resolved
-// into a picture that stays readable until the next frame, for screenshots and screen captures, and
-// is copied to the window by the backend. Every call needs the GL context current.
+// into it first when something shows it (see Camera::target_texture), each through the layers of
+// its culling mask. Each frame is drawn into an offscreen target (multisampled when the driver
+// offers it) and resolved into a picture that stays readable until the next frame, for screenshots
+// and screen captures, and is copied to the window by the backend. Every call needs the GL context current.
 class GlRenderer final : public SceneRenderer {
  public:
   struct Stats {
