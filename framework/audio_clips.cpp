@@ -279,6 +279,7 @@ Buffer bgm(int rate, const std::stop_token& stop) {
   if (stop.stop_requested()) return {};
   engine::synth::apply(lead, Echo{beat * 0.75, 0.35, 0.3, 3500, true});
   engine::synth::mix(bed, lead, 0);
+  lead = Buffer{};  // 6 MB the room below does not need
   engine::synth::apply(bed, Reverb{0.7, 0.7, 0.5, 0.3});
   // Filters go before the fold: a filter started on the folded loop would begin from rest and
   // leave a tick at the seam.

@@ -320,47 +320,50 @@ constexpr std::array<double, 6> comb_ms{25.31, 26.94, 28.96, 30.75, 32.24, 33.81
 constexpr std::array<double, 3> allpass_ms{12.61, 10.00, 7.73};
 constexpr double right_offset_ms = 0.52;
 
-void reverb_channel(std::vector<float>& samples, int rate, const Reverb& reverb, double offset_ms,
-                    std::vector<float>& wet) {
-  const double scale = 0.6 + 0.8 * std::clamp(reverb.size, 0.0, 1.0);
-  const auto feedback = static_cast<float>(0.5 + 0.48 * std::clamp(reverb.decay, 0.0, 1.0));
-  const auto damp = static_cast<float>(0.5 * std::clamp(reverb.damping, 0.0, 1.0));
-  std::vector<Comb> combs;
-  for (const double ms : comb_ms) {
-    combs.emplace_back(to_frames((ms * scale + offset_ms) / 1000.0, rate), feedback, damp);
+// One side's room: the combs in parallel, then the allpasses in series, a sample at a time, so
+// that the tail is made as the buffer is walked and never needs a buffer of its own.
+class Room {
+ public:
+  Room(int rate, const Reverb& reverb, double offset_ms) {
+    const double scale = 0.6 + 0.8 * std::clamp(reverb.size, 0.0, 1.0);
+    const auto feedback = static_cast<float>(0.5 + 0.48 * std::clamp(reverb.decay, 0.0, 1.0));
+    const auto damp = static_cast<float>(0.5 * std::clamp(reverb.damping, 0.0, 1.0));
+    for (const double ms : comb_ms) {
+      combs_.emplace_back(to_frames((ms * scale + offset_ms) / 1000.0, rate), feedback, damp);
+    }
+    for (const double ms : allpass_ms) {
+      allpasses_.emplace_back(to_frames((ms + offset_ms) / 1000.0, rate));
+    }
   }
-  std::vector<Allpass> allpasses;
-  for (const double ms : allpass_ms) {
-    allpasses.emplace_back(to_frames((ms + offset_ms) / 1000.0, rate));
-  }
-  // Keeps the tail at roughly the level of the dry signal before `mix` applies.
-  constexpr float input_gain = 0.08f;
-  wet.assign(samples.size(), 0.0f);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const float in = samples[i] * input_gain;
+  float process(float in) {
     float sum = 0;
-    for (Comb& c : combs) sum += c.process(in);
-    for (Allpass& a : allpasses) sum = a.process(sum);
-    wet[i] = sum;
+    for (Comb& c : combs_) sum += c.process(in);
+    for (Allpass& a : allpasses_) sum = a.process(sum);
+    return sum;
   }
-}
+
+ private:
+  std::vector<Comb> combs_;
+  std::vector<Allpass> allpasses_;
+};
 
 }  // namespace
 
 void apply(Buffer& buffer, const Reverb& reverb) {
   // Both sides hear the mono sum, each through its own room, which gives width without
-  // pulling a panned sound to the middle.
-  std::vector<float> mono(buffer.frames());
-  for (std::size_t i = 0; i < mono.size(); ++i) {
-    mono[i] = 0.5f * (buffer.left[i] + buffer.right[i]);
-  }
-  std::vector<float> wet_l, wet_r;
-  reverb_channel(mono, buffer.sample_rate, reverb, 0.0, wet_l);
-  reverb_channel(mono, buffer.sample_rate, reverb, right_offset_ms, wet_r);
+  // pulling a panned sound to the middle. A sample's tail depends only on the samples before
+  // it, so the wet signal goes straight into the buffer behind the walk.
+  Room left(buffer.sample_rate, reverb, 0.0);
+  Room right(buffer.sample_rate, reverb, right_offset_ms);
+  // Keeps the tail at roughly the level of the dry signal before `mix` applies.
+  constexpr float input_gain = 0.08f;
   const auto m = static_cast<float>(reverb.mix);
-  for (std::size_t i = 0; i < mono.size(); ++i) {
-    buffer.left[i] += wet_l[i] * m;
-    buffer.right[i] += wet_r[i] * m;
+  for (std::size_t i = 0; i < buffer.frames(); ++i) {
+    const float in = 0.5f * (buffer.left[i] + buffer.right[i]) * input_gain;
+    const float wet_l = left.process(in);
+    const float wet_r = right.process(in);
+    buffer.left[i] += wet_l * m;
+    buffer.right[i] += wet_r * m;
   }
 }
 
