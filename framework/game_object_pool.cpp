@@ -102,7 +102,8 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, const engi
                                                   const engine::Quat& rotation) {
   const Key key = prefab.control().get();
   if (templateLookup.find(key) == templateLookup.end()) WarmPoolNonStatic(prefab, 1, true);
-  const std::shared_ptr<Pool> items = templates_[templateLookup.at(key)].items;
+  const TemplateEntry entry = templates_[templateLookup.at(key)];
+  const std::shared_ptr<Pool>& items = entry.items;
   const Handle<GameObject> item = items->GetItem();
   if (!item) {
     engine::log_error("GameObjectPool: cannot make a copy of '" + prefab.name() + "'");
@@ -111,7 +112,7 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, const engi
   item->transform().set_position(position);
   item->transform().set_rotation(rotation);
   item->set_active(true);
-  instanceLookup.insert_or_assign(item->control().get(), InstanceEntry{item, items});
+  instanceLookup.insert_or_assign(item->control().get(), InstanceEntry{item, items, entry.prefab});
   if (instanceLookup.size() >= sweep_at_) sweep_destroyed_copies();
   return item.get();
 }
@@ -163,6 +164,11 @@ void GameObjectPool::ShowLogNonStatic() const {
                 std::to_string(entry.items->CountUsedItems()) + "个在被使用，共有" +
                 std::to_string(entry.items->Count()) + "个");
   }
+}
+
+const GameObject* GameObjectPool::template_of(const GameObject& copy) const {
+  const auto it = instanceLookup.find(copy.control().get());
+  return it == instanceLookup.end() || !it->second.item ? nullptr : it->second.prefab.get();
 }
 
 const GameObjectPool::Pool* GameObjectPool::pool_of(const GameObject& prefab) const {

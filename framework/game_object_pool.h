@@ -22,9 +22,10 @@ struct pool {
 
 // Copies of templates made in advance and handed out on request. The hub initialises it once;
 // the asset registry obtains every level item and effect through it. Copies that are not handed
-// out wait inactive under `root`; a copy handed out belongs to the caller, who may destroy it
-// instead of giving it back (the game always does: boards go with their items, effects end
-// themselves). A destroyed copy's slot is free again and gets a fresh copy on its turn.
+// out wait inactive under `root`; a copy handed out belongs to the caller, who gives it back or
+// destroys it instead (a retired board gives its items back, effects end themselves). A copy
+// given back is handed out again as it is: the caller puts it back in its template's state. A
+// destroyed copy's slot is free again and gets a fresh copy on its turn.
 //
 // Every operation has a static form that forwards to the singleton and an instance form with
 // the suffix NonStatic.
@@ -72,6 +73,10 @@ class GameObjectPool : public engine::Component {
   static void ShowLog();
   void ShowLogNonStatic() const;
 
+  // The template of a copy the pool handed out and has not taken back; null for any other
+  // object.
+  [[nodiscard]] const engine::GameObject* template_of(const engine::GameObject& copy) const;
+
   // The pool of `prefab`, if it has one.
   [[nodiscard]] const Pool* pool_of(const engine::GameObject& prefab) const;
   // How many handed-out copies the pool still keeps track of, destroyed ones not yet swept
@@ -92,6 +97,7 @@ class GameObjectPool : public engine::Component {
   struct InstanceEntry {
     engine::Handle<engine::GameObject> item;
     std::shared_ptr<Pool> items;
+    engine::Handle<engine::GameObject> prefab;
   };
 
   [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,

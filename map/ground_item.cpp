@@ -33,6 +33,15 @@ void GroundItem::init_self_with_default(const engine::Vec3& position, const engi
   place(transform(), position, rotation, scale);
 }
 
+void GroundItem::reset_to(const engine::GameObject& prefab) {
+  four_axis_detection.reset();
+  _str.clear();
+  const auto* plain = prefab.get_component<engine::MeshFilter>();
+  if (auto* filter = game_object().get_component<engine::MeshFilter>(); filter && plain) {
+    filter->mesh = plain->mesh;
+  }
+}
+
 engine::Vec3 GroundItem::get_axis(int count) const {
   return eight_axis(transform(), count);
 }

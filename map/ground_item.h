@@ -43,6 +43,8 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
   [[nodiscard]] engine::Vec3 get_axis(int count) const;
   // (0, a, 0) with a the table's angle for `_str`; (0, 0, 0) for a key without an entry.
   [[nodiscard]] engine::Vec3 get_euler_angle() const;
+  // Untiled again, with the template's mesh.
+  void reset_to(const engine::GameObject& prefab) override;
 
   [[nodiscard]] const char* type_name() const override { return "GroundItem"; }
 

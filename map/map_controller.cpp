@@ -2,12 +2,32 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "framework/game_object_pool.h"
+#include "map/base_map_item.h"
 #include "map/level_creater.h"
 #include "map/piece_link.h"
 #include "map/resources_controller.h"
 #include "map/template_names.h"
 
 namespace pondrix {
+namespace {
+
+// Gives every item of `board` that came from the pool back to it, each reset to its template.
+// Anything else stays on the board and goes with it.
+void release_items(engine::GameObject& board) {
+  GameObjectPool* pool = GameObjectPool::Instance();
+  if (!pool) return;
+  for (std::size_t i = board.child_count(); i-- > 0;) {
+    engine::GameObject& item = *board.child(i);
+    const engine::GameObject* prefab = pool->template_of(item);
+    if (!prefab || item.destroy_pending()) continue;
+    // A board item carries one item component (a tile or a ground cell).
+    if (auto* part = item.get_component<BaseMapItem>()) part->reset_to(*prefab);
+    pool->ReleaseObjectNonStatic(item);
+  }
+}
+
+}  // namespace
 
 MapController::MapController() {
   for (std::size_t i = 0; i < _full_names.size(); ++i) _full_names[i] = kTypeNames[i];
@@ -38,9 +58,16 @@ bool MapController::retire_boards() {
   // Every board, not only the first: two rebuilds in one frame must not leave two boards live.
   for (std::size_t i = 0; i < game_object().child_count(); ++i) {
     engine::GameObject* board = game_object().child(i);
-    if (!board->destroy_pending()) scene().destroy(*board);
+    if (board->destroy_pending()) continue;
+    scene().destroy(*board);
+    start_routine(hand_back_items(engine::Handle<engine::GameObject>(*board)));
   }
   return had_board;
+}
+
+engine::Routine MapController::hand_back_items(engine::Handle<engine::GameObject> board) {
+  co_await engine::end_of_frame();
+  if (engine::GameObject* retired = board.get()) release_items(*retired);
 }
 
 LevelCreater& MapController::new_board() {
@@ -70,7 +97,11 @@ void MapController::create_map(int level_index) {
 }
 
 void MapController::load_map() {
-  while (game_object().child_count() > 0) scene().destroy_immediate(*game_object().child(0));
+  while (game_object().child_count() > 0) {
+    engine::GameObject& board = *game_object().child(0);
+    release_items(board);
+    scene().destroy_immediate(board);
+  }
   player_color = new_board().init(data);
 }
 

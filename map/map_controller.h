@@ -6,6 +6,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "framework/event_controller.h"
 #include "map/level_message.h"
 
@@ -21,7 +23,9 @@ class LevelCreater;
 // player's current level; on Restart it rebuilds the current level. Each board is a fresh child
 // of this object carrying a LevelCreater, and the item copies are its children. During the frame
 // of a rebuild the old board still exists (it goes at the frame's sweep) and the new one is the
-// last child; from the next frame on, the only child is the current board.
+// last child; from the next frame on, the only child is the current board. At the end of that
+// frame, just before the sweep, the old board hands its items back to the object pool, reset to
+// their templates' state, so that later boards take them instead of copying templates anew.
 class MapController : public engine::Component {
  public:
   [[nodiscard]] static MapController* Instance() { return instance; }
@@ -68,6 +72,8 @@ class MapController : public engine::Component {
   // Marks every existing board for the end-of-frame sweep; false when there was none.
   bool retire_boards();
   LevelCreater& new_board();
+  // Waits for the end of the frame, then gives the items of `board` back to the pool.
+  engine::Routine hand_back_items(engine::Handle<engine::GameObject> board);
 
   static inline MapController* instance = nullptr;
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
@@ -13,6 +14,7 @@
 #include "engine/render/particle_renderer.h"
 #include "engine/render/particle_system.h"
 #include "framework/zorvane.h"
+#include "map/board_templates.h"
 #include "map/piece_link.h"
 #include "map/resources_controller.h"
 #include "play/game_controller.h"
@@ -145,6 +147,29 @@ void SlidewayItem::animation_success() {
   if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
     renderer->set_enabled(true);
   }
+}
+
+void SlidewayItem::reset_to(const engine::GameObject& prefab) {
+  // Place, record and materials are the builder's to set, on every copy.
+  const auto* raised = prefab.get_component<engine::MeshFilter>();
+  if (auto* filter = game_object().get_component<engine::MeshFilter>(); filter && raised) {
+    filter->mesh = raised->mesh;
+  }
+  if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
+    renderer->set_enabled(true);
+  }
+  if (!is_active) return;
+  is_active = false;
+  // The first touch woke the dent child, which removes itself when it has played: whatever is
+  // left of it goes, and the template's (never woken) takes its place as the first child.
+  for (std::size_t i = game_object().child_count(); i-- > 0;) {
+    engine::GameObject* child = game_object().child(i);
+    if (child->name() == kDentAnimationName) scene().destroy_immediate(*child);
+  }
+  if (prefab.child_count() == 0) return;
+  engine::GameObject& dent = scene().instantiate(*prefab.child(0), &game_object());
+  dent.set_name(prefab.child(0)->name());
+  dent.set_sibling_index(0);
 }
 
 }  // namespace pondrix

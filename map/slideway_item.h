@@ -9,7 +9,8 @@ namespace pondrix {
 // One square of the maze's path. It starts raised, in the colour of its class; the first time
 // the piece touches it, it counts toward the win, sinks into the dent mesh in the player's
 // colour (its first child plays the dent animation meanwhile) and shows two bursts. Every later
-// touch only shows the small burst again. A tile never becomes inactive: a rebuild makes new ones.
+// touch only shows the small burst again. A tile stays active on its board; a rebuild hands it
+// back to the object pool, raised again, for a later board.
 class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
  public:
   // The tag the ground cells' rays recognise tiles by.
@@ -32,6 +33,9 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   void player_skin_change_update_color();
   // The dent animation has ended: the tile shows again, with the dent mesh.
   void animation_success();
+  // Raised and untouched again, with a dent child copied anew from the template once the old
+  // one has played (or started to).
+  void reset_to(const engine::GameObject& prefab) override;
 
   [[nodiscard]] const char* type_name() const override { return "SlidewayItem"; }
 };

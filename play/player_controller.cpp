@@ -316,6 +316,9 @@ void PlayerController::level_start() {
   pending_.reset();
   is_moving = false;
 
+  // The tile of the last board's last touch may come back as one of this board's (the pool
+  // reuses items): a landing compares only with touches on this board.
+  last.reset();
   engine::GameObject* start = start_target.get();
   if (!start) {
     engine::log_error("no start tile: the piece is not dropped");

@@ -417,6 +417,22 @@ TEST_F(PieceTest, ARestartInTheMiddleOfASlideDropsThePieceOnTheNewBoardWithNothi
   EXPECT_FALSE(step_window_open());
 }
 
+// A rebuilt board takes the old boards' items back from the pool, so the tile the piece last
+// entered may come back as the new start tile: the landing outside play still paints it.
+TEST_F(PieceTest, EachRebuildOutsidePlayPaintsItsStartTileOnLanding) {
+  start();
+  const Game_State outside = parts.flow->m_state;
+  enter_play();
+  move(0);
+  ASSERT_FALSE(parts.piece->is_moving);
+  parts.flow->m_state = outside;
+  for (int build = 0; build < 8; ++build) {
+    EventController::SendMessage(Game_Event::Restart);
+    run_game_seconds(0.75);
+    EXPECT_EQ(painted(), 1) << "rebuild " << build;
+  }
+}
+
 // A long frame carries the piece across several tiles between two physics steps of contacts;
 // every one is still entered, in order, and the arrival sees them all.
 class FrameRateTest : public PieceTest, public ::testing::WithParamInterface<double> {
