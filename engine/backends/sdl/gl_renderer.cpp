@@ -125,9 +125,15 @@ void main() {
 }
 )";
 
+// The dither reads the pixel's centre from v_uv and the target's size, not from gl_FragCoord: the
+// same numbers (the interpolated position is well within half a pixel of the centre), but one
+// more fragment input would give this pass a triangle set-up of its own, which Mesa's software
+// rasteriser compiles afresh in every run (about 4 ms of the first frame); with v_uv alone it
+// shares the one of the smoothing and copy passes.
 constexpr const char* kBackgroundFragment = R"(
 uniform vec3 u_top;
 uniform vec3 u_bottom;
+uniform vec2 u_size;
 in vec2 v_uv;
 out vec4 o_color;
 void main() {
@@ -138,7 +144,8 @@ void main() {
   col += vec3(0.06) * (1.0 - smoothstep(0.0, 0.7, length(d)));
   col *= 1.0 - 0.07 * dot(v_uv - 0.5, v_uv - 0.5) * 2.0;
   // Dither against banding in the long gradient.
-  float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+  vec2 pixel = floor(v_uv * u_size) + 0.5;
+  float noise = fract(sin(dot(pixel, vec2(12.9898, 78.233))) * 43758.5453);
   col += (noise - 0.5) / 255.0;
   o_color = vec4(col, 1.0);
 }
@@ -405,6 +412,7 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   glUniform1i(at(mesh_program_, "u_texture"), 0);
   bg_top_ = at(background_program_, "u_top");
   bg_bottom_ = at(background_program_, "u_bottom");
+  bg_size_ = at(background_program_, "u_size");
   sh_view_proj_ = at(shadow_program_, "u_view_proj");
   sh_strength_ = at(shadow_program_, "u_strength");
   fx_view_proj_ = at(effect_program_, "u_view_proj");
@@ -681,6 +689,7 @@ void GlRenderer::draw_background(const Vec4& color) {
   glUseProgram(background_program_);
   glUniform3fv(bg_top_, 1, glm::value_ptr(top));
   glUniform3fv(bg_bottom_, 1, glm::value_ptr(bottom));
+  glUniform2f(bg_size_, static_cast<float>(width_), static_cast<float>(height_));
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

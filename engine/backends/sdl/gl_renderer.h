@@ -136,7 +136,7 @@ class GlRenderer final : public SceneRenderer {
   struct MeshUniforms {
     GLint view_proj, shading, has_texture, light_dir, light_color, ambient, camera_pos, outline;
   } mu_{};
-  GLint bg_top_ = -1, bg_bottom_ = -1;
+  GLint bg_top_ = -1, bg_bottom_ = -1, bg_size_ = -1;
   GLint sh_view_proj_ = -1, sh_strength_ = -1;
   GLint fx_view_proj_ = -1;
   GLuint instance_vbo_ = 0;
