@@ -144,13 +144,25 @@ void GameObjectPool::ReleaseObject(GameObject& object) {
   if (GameObjectPool* p = singleton("ReleaseObject")) p->ReleaseObjectNonStatic(object);
 }
 
-void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
-  object.set_parent(root.get());
+void GameObjectPool::put_under_root(GameObject& object) {
+  // Inactive first, so that its hooks run where it was; its world place is of no use to anyone
+  // while it waits.
   object.set_active(false);
-  const auto it = instanceLookup.find(object.control().get());
-  if (it == instanceLookup.end()) return;
-  it->second.items->ReleaseItem(it->second.item);
-  instanceLookup.erase(it);
+  object.set_parent(root.get(), /*keep_world=*/false);
+}
+
+void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
+  if (take_back(object)) return;
+  put_under_root(object);
+}
+
+const GameObject* GameObjectPool::take_back(GameObject& copy) {
+  // Out of the map before any hook runs: a hook may ask the pool for copies meanwhile.
+  const auto entry = instanceLookup.extract(copy.control().get());
+  if (entry.empty()) return nullptr;
+  put_under_root(copy);
+  entry.mapped().items->ReleaseItem(entry.mapped().item);
+  return entry.mapped().prefab.get();
 }
 
 void GameObjectPool::ShowLog() {
@@ -164,11 +176,6 @@ void GameObjectPool::ShowLogNonStatic() const {
                 std::to_string(entry.items->CountUsedItems()) + "个在被使用，共有" +
                 std::to_string(entry.items->Count()) + "个");
   }
-}
-
-const GameObject* GameObjectPool::template_of(const GameObject& copy) const {
-  const auto it = instanceLookup.find(copy.control().get());
-  return it == instanceLookup.end() || !it->second.item ? nullptr : it->second.prefab.get();
 }
 
 const GameObjectPool::Pool* GameObjectPool::pool_of(const GameObject& prefab) const {

@@ -64,18 +64,17 @@ class GameObjectPool : public engine::Component {
   engine::GameObject* CreateObjectNonStatic(std::string_view name, const engine::Vec3& position,
                                             const engine::Quat& rotation);
 
-  // Takes an object back under `root`, inactive. One the pool never handed out is only moved
-  // and deactivated.
+  // Takes an object back under `root`, inactive, keeping its local place (a copy handed out
+  // again is placed anew). One the pool never handed out is only moved and deactivated.
   static void ReleaseObject(engine::GameObject& object);
   void ReleaseObjectNonStatic(engine::GameObject& object);
+  // Takes back a copy the pool handed out, as ReleaseObject does, and returns its template; any
+  // other object is left where and as it is, and null returned.
+  [[nodiscard]] const engine::GameObject* take_back(engine::GameObject& copy);
 
   // One log line per pool: template name, copies in use, copies in all.
   static void ShowLog();
   void ShowLogNonStatic() const;
-
-  // The template of a copy the pool handed out and has not taken back; null for any other
-  // object.
-  [[nodiscard]] const engine::GameObject* template_of(const engine::GameObject& copy) const;
 
   // The pool of `prefab`, if it has one.
   [[nodiscard]] const Pool* pool_of(const engine::GameObject& prefab) const;
@@ -102,6 +101,7 @@ class GameObjectPool : public engine::Component {
 
   [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,
                                                                        bool isActive);
+  void put_under_root(engine::GameObject& object);
   void sweep_destroyed_copies();
 
   static inline GameObjectPool* instance = nullptr;

@@ -19,8 +19,8 @@ class BaseMapItem : public engine::Component {
 
   // A retired board's item goes back to the object pool, and the next board takes it as it is:
   // before that, it undoes what a board and its play did to it, so that it is again what a
-  // fresh copy of `prefab`, its template, would be once the board builder has placed it. The
-  // pool's copy is still active when this runs.
+  // fresh copy of `prefab`, its template, would be once the board builder has placed it. It
+  // runs once the pool holds the copy again, inactive.
   virtual void reset_to(const engine::GameObject& /*prefab*/) {}
 
   [[nodiscard]] const char* type_name() const override { return "BaseMapItem"; }

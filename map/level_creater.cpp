@@ -107,11 +107,16 @@ void LevelCreater::build(Builder builder, bool first_game) {
     engine::GameObject* copy =
         resources ? resources->craete_child_by_name(item.item_name) : nullptr;
     if (!copy) continue;
-    copy->set_parent(&game_object(), /*keep_world=*/true);
+    const bool ground =
+        item.item_name == kGroundTriggerName || item.item_name == kGroundDefaultName;
+    auto* cell = ground ? copy->get_component<GroundItem>() : nullptr;
+    auto* tile = ground ? nullptr : copy->get_component<SlidewayItem>();
+    // The record sets the whole local transform of a copy it places; one it cannot place stays
+    // where the pool put it.
+    copy->set_parent(&game_object(), /*keep_world=*/!cell && !tile);
     const engine::Vec3 p{item.position.x, 0, item.position.z};
     const engine::Quat rotation = usable_rotation(item.rotation);
-    if (item.item_name == kGroundTriggerName || item.item_name == kGroundDefaultName) {
-      auto* cell = copy->get_component<GroundItem>();
+    if (ground) {
       if (!cell) {
         engine::log_error("board: template '" + item.item_name + "' has no ground cell");
         continue;
@@ -123,7 +128,6 @@ void LevelCreater::build(Builder builder, bool first_game) {
       }
       continue;
     }
-    auto* tile = copy->get_component<SlidewayItem>();
     if (!tile) {
       engine::log_error("board: template '" + item.item_name + "' has no slideway tile");
       continue;

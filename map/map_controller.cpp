@@ -19,11 +19,11 @@ void release_items(engine::GameObject& board) {
   if (!pool) return;
   for (std::size_t i = board.child_count(); i-- > 0;) {
     engine::GameObject& item = *board.child(i);
-    const engine::GameObject* prefab = pool->template_of(item);
-    if (!prefab || item.destroy_pending()) continue;
+    if (item.destroy_pending()) continue;
+    const engine::GameObject* prefab = pool->take_back(item);
     // A board item carries one item component (a tile or a ground cell).
-    if (auto* part = item.get_component<BaseMapItem>()) part->reset_to(*prefab);
-    pool->ReleaseObjectNonStatic(item);
+    auto* part = prefab ? item.get_component<BaseMapItem>() : nullptr;
+    if (part) part->reset_to(*prefab);
   }
 }
 

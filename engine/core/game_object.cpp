@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -52,10 +53,13 @@ void GameObject::set_active(bool active) {
 std::unique_ptr<GameObject> GameObject::detach_from_parent() {
   auto& siblings =
       parent_ ? parent_->children_ : (is_store_root_ ? scene_->stores_ : scene_->roots_);
-  const auto it =
-      std::find_if(siblings.begin(), siblings.end(),
+  // From the end: the object that leaves is most often one that came last (a pool hands out
+  // and takes back in turn, a board gives its items back from the last).
+  const auto rit =
+      std::find_if(siblings.rbegin(), siblings.rend(),
                    [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
-  if (it == siblings.end()) return nullptr;
+  if (rit == siblings.rend()) return nullptr;
+  const auto it = std::prev(rit.base());
   if (parent_) parent_->subtree_changed();
   std::unique_ptr<GameObject> self = std::move(*it);
   siblings.erase(it);
@@ -71,8 +75,13 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
       return;
     }
   }
-  const Vec3 world_position = transform_.position();
-  const Quat world_rotation = transform_.rotation();
+  // Only a move that keeps the world place needs it.
+  Vec3 world_position{0};
+  Quat world_rotation{1, 0, 0, 0};
+  if (keep_world) {
+    world_position = transform_.position();
+    world_rotation = transform_.rotation();
+  }
   const bool was = active_in_hierarchy();
   std::unique_ptr<GameObject> self = detach_from_parent();
   if (!self) return;

@@ -158,11 +158,19 @@ TEST_F(GameObjectPoolTest, CopiesDestroyedElsewhereFreeTheirSlotsInRoundRobinOrd
   EXPECT_EQ(grown, slots(effect)[3]);
   EXPECT_TRUE(used2);
 
-  // A stranger given back is only moved and deactivated.
+  // Taken back, a copy names its template; a stranger is left where and as it is by that, and
+  // given back it is only moved and deactivated.
   GameObject& stranger = scene->create_object("Stranger");
+  EXPECT_EQ(pool->take_back(stranger), nullptr);
+  EXPECT_EQ(stranger.parent(), nullptr);
+  EXPECT_TRUE(stranger.active_self());
   GameObjectPool::ReleaseObject(stranger);
   EXPECT_EQ(stranger.parent(), root);
   EXPECT_FALSE(stranger.active_self());
+  EXPECT_EQ(pool->take_back(*grown), &effect);
+  EXPECT_FALSE(grown->active_self());
+  EXPECT_EQ(pool->take_back(*grown), nullptr) << "taken back once";
+  EXPECT_EQ(pool->CreateObjectNonStatic(effect), grown);
 
   log.clear();
   GameObjectPool::ShowLog();
