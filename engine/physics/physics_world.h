@@ -159,7 +159,9 @@ class PhysicsWorld : public SceneService {
   std::vector<std::size_t> candidates_;  // scratch: the colliders one body may touch
   // Slots that entered the world while a batch was open, for the batch's next query to check.
   std::vector<std::size_t> late_slots_;
-  SpatialGrid grid_;
+  // Cells of one unit, a board cell's size: a ray from a board cell to its neighbour looks at the
+  // few boxes around the two (half as many as in cells of two units).
+  SpatialGrid grid_{1.0f};
   ContactTracker<Collider> contacts_;
   std::uint64_t next_id_ = 0;
   std::uint64_t step_ = 0;
