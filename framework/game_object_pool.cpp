@@ -83,6 +83,11 @@ GameObject* GameObjectPool::CreateObject(GameObject& prefab, const engine::Vec3&
   return p ? p->CreateObjectNonStatic(prefab, position, rotation) : nullptr;
 }
 
+GameObject* GameObjectPool::CreateObject(GameObject& prefab, GameObject& parent) {
+  GameObjectPool* p = singleton("CreateObject");
+  return p ? p->CreateObjectNonStatic(prefab, parent) : nullptr;
+}
+
 GameObject* GameObjectPool::CreateObject(std::string_view name) {
   GameObjectPool* p = singleton("CreateObject");
   return p ? p->CreateObjectNonStatic(name) : nullptr;
@@ -100,6 +105,19 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab) {
 
 GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, const engine::Vec3& position,
                                                   const engine::Quat& rotation) {
+  return hand_out(prefab, [&position, &rotation](GameObject& item) {
+    item.transform().set_position(position);
+    item.transform().set_rotation(rotation);
+  });
+}
+
+GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, GameObject& parent) {
+  return hand_out(prefab,
+                  [&parent](GameObject& item) { item.set_parent(&parent, /*keep_world=*/false); });
+}
+
+template <typename Place>
+GameObject* GameObjectPool::hand_out(GameObject& prefab, const Place& place) {
   const Key key = prefab.control().get();
   if (templateLookup.find(key) == templateLookup.end()) WarmPoolNonStatic(prefab, 1, true);
   const TemplateEntry entry = templates_[templateLookup.at(key)];
@@ -109,8 +127,7 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, const engi
     engine::log_error("GameObjectPool: cannot make a copy of '" + prefab.name() + "'");
     return nullptr;
   }
-  item->transform().set_position(position);
-  item->transform().set_rotation(rotation);
+  place(*item);
   item->set_active(true);
   instanceLookup.insert_or_assign(item->control().get(), InstanceEntry{item, items, entry.prefab});
   if (instanceLookup.size() >= sweep_at_) sweep_destroyed_copies();

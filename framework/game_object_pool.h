@@ -55,6 +55,10 @@ class GameObjectPool : public engine::Component {
   engine::GameObject* CreateObjectNonStatic(engine::GameObject& prefab,
                                             const engine::Vec3& position,
                                             const engine::Quat& rotation);
+  // A copy of `prefab` made the last child of `parent` and activated there, with the local place
+  // it had in the pool: for a caller that places it itself. nullptr as above.
+  static engine::GameObject* CreateObject(engine::GameObject& prefab, engine::GameObject& parent);
+  engine::GameObject* CreateObjectNonStatic(engine::GameObject& prefab, engine::GameObject& parent);
   // The same for the first configured entry whose template is named `name`; nullptr (logged)
   // when there is none.
   static engine::GameObject* CreateObject(std::string_view name);
@@ -102,6 +106,9 @@ class GameObjectPool : public engine::Component {
   [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,
                                                                        bool isActive);
   void put_under_root(engine::GameObject& object);
+  // A free copy of `prefab` (made if need be), given its place by `place(copy)`, then activated.
+  template <typename Place>
+  engine::GameObject* hand_out(engine::GameObject& prefab, const Place& place);
   void sweep_destroyed_copies();
 
   static inline GameObjectPool* instance = nullptr;

@@ -104,16 +104,19 @@ void LevelCreater::build(Builder builder, bool first_game) {
 
   bool start_chosen = false;
   for (const level_item_message& item : level_message.message) {
+    // The record sets the whole local transform of each copy below.
     engine::GameObject* copy =
-        resources ? resources->craete_child_by_name(item.item_name) : nullptr;
+        resources ? resources->craete_child_by_name(item.item_name, game_object()) : nullptr;
     if (!copy) continue;
     const bool ground =
         item.item_name == kGroundTriggerName || item.item_name == kGroundDefaultName;
     auto* cell = ground ? copy->get_component<GroundItem>() : nullptr;
     auto* tile = ground ? nullptr : copy->get_component<SlidewayItem>();
-    // The record sets the whole local transform of a copy it places; one it cannot place stays
-    // where the pool put it.
-    copy->set_parent(&game_object(), /*keep_world=*/!cell && !tile);
+    if (!cell && !tile) {
+      // One it cannot place stands at the world's origin, unturned.
+      copy->transform().set_position(engine::Vec3(0));
+      copy->transform().set_rotation(engine::Quat(1, 0, 0, 0));
+    }
     const engine::Vec3 p{item.position.x, 0, item.position.z};
     const engine::Quat rotation = usable_rotation(item.rotation);
     if (ground) {

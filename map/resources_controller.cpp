@@ -264,14 +264,28 @@ std::string ResourcesController::name_of(const LevelMessage& level) const {
   return {};
 }
 
-engine::GameObject* ResourcesController::craete_child_by_name(std::string_view name) {
+engine::GameObject* ResourcesController::template_named(std::string_view name) const {
   const auto it = child_prefab.find(name);
   if (it == child_prefab.end() || !it->second) {
     engine::log_error("asset registry: no template named '" + std::string(name) + "'");
     return nullptr;
   }
-  if (GameObjectPool::Instance()) return GameObjectPool::CreateObject(*it->second);
-  return &scene().instantiate(*it->second);
+  return it->second.get();
+}
+
+engine::GameObject* ResourcesController::craete_child_by_name(std::string_view name) {
+  engine::GameObject* prefab = template_named(name);
+  if (!prefab) return nullptr;
+  if (GameObjectPool::Instance()) return GameObjectPool::CreateObject(*prefab);
+  return &scene().instantiate(*prefab);
+}
+
+engine::GameObject* ResourcesController::craete_child_by_name(std::string_view name,
+                                                              engine::GameObject& parent) {
+  engine::GameObject* prefab = template_named(name);
+  if (!prefab) return nullptr;
+  if (GameObjectPool::Instance()) return GameObjectPool::CreateObject(*prefab, parent);
+  return &scene().instantiate(*prefab, &parent);
 }
 
 engine::GameObject* ResourcesController::get_effect(int index) {

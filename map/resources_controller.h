@@ -82,6 +82,10 @@ class ResourcesController : public engine::Component {
   // A copy of the template named `name` from the pool (or made directly when there is no pool);
   // null (logged) for a name without a template.
   [[nodiscard]] engine::GameObject* craete_child_by_name(std::string_view name);
+  // The same copy made a child of `parent` (activated there) with the local place of the pool's
+  // copy or the template: for a caller that places it itself.
+  [[nodiscard]] engine::GameObject* craete_child_by_name(std::string_view name,
+                                                         engine::GameObject& parent);
   // A copy of effects[index]; null (logged) when there is no such effect.
   [[nodiscard]] engine::GameObject* get_effect(int index);
   [[nodiscard]] engine::MeshPtr get_ground_mesh(std::string_view name) const;
@@ -117,6 +121,8 @@ class ResourcesController : public engine::Component {
  private:
   void load_levels();
   void load_skins();
+  // The template named `name`; null (logged) when there is none.
+  [[nodiscard]] engine::GameObject* template_named(std::string_view name) const;
 
   // Level files that were read but refused (unreadable, or a level the game cannot build).
   int refused_levels_ = 0;

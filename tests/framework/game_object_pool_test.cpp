@@ -170,7 +170,14 @@ TEST_F(GameObjectPoolTest, CopiesDestroyedElsewhereFreeTheirSlotsInRoundRobinOrd
   EXPECT_EQ(pool->take_back(*grown), &effect);
   EXPECT_FALSE(grown->active_self());
   EXPECT_EQ(pool->take_back(*grown), nullptr) << "taken back once";
-  EXPECT_EQ(pool->CreateObjectNonStatic(effect), grown);
+  // Handed out under a parent, it keeps the local place it had in the pool.
+  GameObject& holder = scene->create_object("Holder");
+  holder.transform().set_position({5, 0, 0});
+  grown->transform().set_local_position({1, 2, 3});
+  EXPECT_EQ(pool->CreateObjectNonStatic(effect, holder), grown);
+  EXPECT_EQ(grown->parent(), &holder);
+  EXPECT_TRUE(grown->active_in_hierarchy());
+  EXPECT_EQ(grown->transform().position(), engine::Vec3(6, 2, 3));
 
   log.clear();
   GameObjectPool::ShowLog();
