@@ -338,7 +338,8 @@ std::unique_ptr<engine::ClipMaker> make_game_music_later(int sample_rate) {
   return std::make_unique<engine::ClipMaker>(
       std::vector<engine::ClipMaker::Recipe>{[sample_rate](std::stop_token stop) {
         return synthesize(music_clip_name, sample_rate, stop);
-      }});
+      }},
+      engine::ClipMaker::Start::when_asked);
 }
 
 std::unique_ptr<engine::ClipMaker> make_game_one_shots_later(int sample_rate) {
@@ -352,7 +353,8 @@ std::unique_ptr<engine::ClipMaker> make_game_one_shots_later(int sample_rate) {
     recipes.emplace_back(
         [name, sample_rate](std::stop_token stop) { return synthesize(name, sample_rate, stop); });
   }
-  return std::make_unique<engine::ClipMaker>(std::move(recipes));
+  return std::make_unique<engine::ClipMaker>(std::move(recipes),
+                                             engine::ClipMaker::Start::when_asked);
 }
 
 std::vector<engine::ClipPtr> make_game_clips(int sample_rate) {

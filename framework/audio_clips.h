@@ -30,11 +30,11 @@ inline constexpr double bgm_loop_seconds = 12.0;
 
 // The one-shots, made at once.
 [[nodiscard]] std::vector<engine::ClipPtr> make_game_one_shots(int sample_rate = 44100);
-// What the game starts with, each on a thread of its own so that the main thread loads the game
-// meanwhile: the one-shots (a fraction of the loading's time, and the audio controller waits for
-// them if a cue comes first, so a tap in the first frame has its click) and the music, most of
-// the synthesis, taken in when it is ready (well within a second). nullptr, logged, for an
-// unsupported rate.
+// What the game starts with, each on a thread of its own that waits to be asked (the audio
+// controller begins them once the first frame is on the screen, so they do not slow it down):
+// the one-shots (the audio controller waits for them if a cue comes first, so a tap in the first
+// frame has its click) and the music, most of the synthesis, taken in when it is ready (well
+// within a second). nullptr, logged, for an unsupported rate.
 [[nodiscard]] std::unique_ptr<engine::ClipMaker> make_game_one_shots_later(int sample_rate = 44100);
 [[nodiscard]] std::unique_ptr<engine::ClipMaker> make_game_music_later(int sample_rate = 44100);
 

@@ -63,6 +63,10 @@ void AudioController::add_clip(const engine::ClipPtr& clip) {
 }
 
 void AudioController::on_update() {
+  if (updates_ < 2 && ++updates_ == 2) {
+    if (sound_maker) sound_maker->start();
+    if (clip_maker) clip_maker->start();
+  }
   if (sound_maker) {
     for (const engine::ClipPtr& clip : sound_maker->take_ready()) add_clip(clip);
     if (sound_maker->finished()) sound_maker.reset();

@@ -26,10 +26,12 @@ class AudioController : public engine::Component {
   // Clips still being made (the music, at start): each is taken in the frame it is ready, and
   // music asked for before then starts at that moment.
   std::shared_ptr<engine::ClipMaker> clip_maker;
-  // One-shots still being made (at start, beside the loading before the first frame): taken in
-  // as they are ready; a cue for one that is not in yet waits for them, so that no cue is ever
-  // silent. They are short, so by the first frame they are usually all there.
+  // One-shots still being made (at start): taken in as they are ready; a cue for one that is not
+  // in yet waits for them, so that no cue is ever silent. They are short, so a few frames in they
+  // are usually all there.
   std::shared_ptr<engine::ClipMaker> sound_maker;
+  // Either maker may wait to be asked: it is begun in the second frame, once the first is on the
+  // screen, or at once by a cue that needs its clips.
   // The audio source on the same object, found at creation.
   engine::Handle<engine::AudioSource> player;
 
@@ -64,6 +66,7 @@ class AudioController : public engine::Component {
   EventHandler down_action;
   // Music was asked for while its clip was still being made.
   bool music_waiting_ = false;
+  int updates_ = 0;
 };
 
 }  // namespace pondrix

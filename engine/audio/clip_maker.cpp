@@ -4,10 +4,15 @@
 
 namespace engine {
 
-ClipMaker::ClipMaker(std::vector<Recipe> recipes)
-    : worker_([this, recipes = std::move(recipes)](const std::stop_token& stop) {
-        run(stop, recipes);
-      }) {}
+ClipMaker::ClipMaker(std::vector<Recipe> recipes, Start when) : recipes_(std::move(recipes)) {
+  if (when == Start::now) start();
+}
+
+void ClipMaker::start() {
+  if (started()) return;
+  worker_ = std::jthread(
+      [this, recipes = std::move(recipes_)](const std::stop_token& stop) { run(stop, recipes); });
+}
 
 void ClipMaker::run(const std::stop_token& stop, const std::vector<Recipe>& recipes) {
   for (const Recipe& recipe : recipes) {
@@ -35,6 +40,7 @@ bool ClipMaker::finished() const {
 }
 
 std::vector<ClipPtr> ClipMaker::wait_for_all() {
+  start();
   std::unique_lock lock(mutex_);
   all_made_changed_.wait(lock, [this] { return all_made_; });
   return std::exchange(ready_, {});

@@ -21,17 +21,24 @@ namespace engine {
 class ClipMaker {
  public:
   using Recipe = std::function<ClipPtr(std::stop_token)>;
+  // A maker that waits to be asked keeps its thread from competing with the start for memory
+  // and the allocator (the game's first frame is drawn before its music is begun).
+  enum class Start { now, when_asked };
 
-  explicit ClipMaker(std::vector<Recipe> recipes);
+  explicit ClipMaker(std::vector<Recipe> recipes, Start when = Start::now);
   ~ClipMaker() = default;  // the worker, declared last, is stopped and joined first
   ClipMaker(const ClipMaker&) = delete;
   ClipMaker& operator=(const ClipMaker&) = delete;
 
+  // Begins the recipes if they wait to be asked; once is enough, more changes nothing.
+  void start();
+  [[nodiscard]] bool started() const { return worker_.joinable(); }
   // The clips finished since the last call, in recipe order.
   [[nodiscard]] std::vector<ClipPtr> take_ready();
   // True once every recipe has run and its clip has been taken.
   [[nodiscard]] bool finished() const;
-  // Waits until every recipe has run and gives the clips not taken yet; finished() after it.
+  // Waits until every recipe has run (starting them if need be) and gives the clips not taken
+  // yet; finished() after it.
   [[nodiscard]] std::vector<ClipPtr> wait_for_all();
 
  private:
@@ -41,6 +48,7 @@ class ClipMaker {
   std::condition_variable all_made_changed_;
   std::vector<ClipPtr> ready_;
   bool all_made_ = false;
+  std::vector<Recipe> recipes_;  // until the worker takes them
   std::jthread worker_;
 };
 

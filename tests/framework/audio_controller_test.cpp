@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -276,6 +277,44 @@ TEST_F(AudioControllerTest, AOneShotStillBeingMadeSoundsWhenItsCueComes) {
   EXPECT_EQ(c.sound_maker, nullptr) << "every one-shot is in";
   EXPECT_EQ(played_by(Audio_Event::Wall), (Names{"wall"}));
   EXPECT_TRUE(played_by(Audio_Event::Down).empty());
+}
+
+// Makers that wait to be asked are begun in the second frame, once the first is drawn, so their
+// threads leave the start alone; a cue that needs a one-shot before then begins its maker and
+// waits for it.
+TEST_F(AudioControllerTest, WaitingMakersBeginInTheSecondFrameOrWithTheCueThatNeedsThem) {
+  std::atomic<int> music_runs{0};
+  engine::GameObject& object = scene->create_object("Audio");
+  source = &object.add_component<engine::AudioSource>();
+  AudioController& c = object.add_component<AudioController>();
+  c.sound_maker = std::make_shared<engine::ClipMaker>(
+      std::vector<engine::ClipMaker::Recipe>{
+          [](std::stop_token) { return silent_clip("click", 0.1); }},
+      engine::ClipMaker::Start::when_asked);
+  c.clip_maker = std::make_shared<engine::ClipMaker>(
+      std::vector<engine::ClipMaker::Recipe>{[&music_runs](std::stop_token) {
+        ++music_runs;
+        return silent_clip("bgm", 8.0);
+      }},
+      engine::ClipMaker::Start::when_asked);
+  scene->load();
+  controller = &c;
+  frames(1);
+  EXPECT_FALSE(c.sound_maker->started());
+  EXPECT_FALSE(c.clip_maker->started());
+  EXPECT_EQ(music_runs, 0);
+
+  EXPECT_EQ(played_by(Audio_Event::Click), (Names{"click"}));
+  EXPECT_EQ(c.sound_maker, nullptr) << "the cue took every one-shot in";
+  EXPECT_FALSE(c.clip_maker->started());
+
+  for (int i = 0; i < 2000 && c.clip_maker; ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(c.clip_maker, nullptr);
+  EXPECT_EQ(music_runs, 1);
+  EXPECT_TRUE(c.clips.contains("bgm"));
 }
 
 // Letting the maker go stops the recipe it is running and waits for it: a short run never
