@@ -263,6 +263,49 @@ TEST_F(GlRenderTest, TextDrawsGlyphsChineseIncluded) {
   EXPECT_GT(changed(ni, x0, y0, x1, y1), 100);
 }
 
+// The fonts change size for each label they lay out and rasterise: labels of two sizes in one
+// frame each show at their own size, and a label drawn after one of another size (its glyphs
+// made and its pairs kerned in that frame) looks as it does alone.
+TEST_F(GlRenderTest, LabelsOfOtherSizesInOneFrameEachKeepTheirSize) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  const auto label = [&canvas](const char* name, float y, int size) -> GameObject& {
+    GameObject& o = canvas.create_child(name);
+    auto& rect = o.add_component<RectTransform>();
+    rect.size_delta = {700, 200};
+    rect.anchored_position = {0, y};
+    auto& text = o.add_component<Text>();
+    text.font_size = size;
+    text.color = {0.1f, 0.1f, 0.2f, 1};
+    text.text = "AWAVAY 永";  // sizes no other test draws: every glyph is made in one frame
+    o.set_active(false);
+    return o;
+  };
+  GameObject& small = label("Small", 300, 23);
+  GameObject& large = label("Large", 0, 77);
+  frame();
+  const std::vector<std::uint8_t> blank = pixels;
+  small.set_active(true);
+  large.set_active(true);
+  frame();
+  const std::vector<std::uint8_t> together = pixels;
+  // Rows with ink in [y0, y1): the canvas scale is 0.5, the large label's band the middle 100
+  // pixels of the window and the small one's 150 pixels above it.
+  const auto inked_rows = [&](int y0, int y1) {
+    int rows = 0;
+    for (int y = y0; y < y1; ++y) rows += changed(blank, 0, y, kWidth, y + 1) > 0 ? 1 : 0;
+    return rows;
+  };
+  const int mid = kHeight / 2;
+  const double small_rows = inked_rows(mid - 200, mid - 100);
+  const double large_rows = inked_rows(mid - 50, mid + 50);
+  ASSERT_GT(small_rows, 3) << "the small label drew nothing";
+  EXPECT_NEAR(large_rows / small_rows, 77.0 / 23.0, 0.6);
+  small.set_active(false);
+  frame();
+  EXPECT_EQ(changed(together, 0, mid - 50, kWidth, mid + 50), 0);
+}
+
 TEST_F(GlRenderTest, TextMeshesDrawOnTheBoard) {
   frame();
   const std::vector<std::uint8_t> blank = pixels;

@@ -59,10 +59,8 @@ std::vector<char32_t> decode_utf8(std::string_view text) {
 }
 
 GlyphAtlas::~GlyphAtlas() {
-  for (auto& [size, f] : faces_) {
-    if (f.main) TTF_CloseFont(f.main);
-    if (f.icon) TTF_CloseFont(f.icon);
-  }
+  if (face_.main) TTF_CloseFont(face_.main);
+  if (face_.icon) TTF_CloseFont(face_.icon);
   gl::delete_texture(texture_);
   if (ttf_started_) TTF_Quit();
 }
@@ -103,13 +101,18 @@ bool GlyphAtlas::init(std::string& error) {
 }
 
 GlyphAtlas::Face& GlyphAtlas::face(int pixel_size) {
-  auto it = faces_.find(pixel_size);
-  if (it != faces_.end()) return it->second;
-  Face f;
-  f.main = TTF_OpenFontIndex(main_path_.c_str(), pixel_size, 0);
-  if (!f.main) log_error("text: cannot open " + main_path_ + ": " + TTF_GetError());
-  if (!icon_path_.empty()) f.icon = TTF_OpenFont(icon_path_.c_str(), pixel_size);
-  return faces_.emplace(pixel_size, f).first->second;
+  if (!opened_) {
+    opened_ = true;
+    face_size_ = pixel_size;
+    face_.main = TTF_OpenFontIndex(main_path_.c_str(), pixel_size, 0);
+    if (!face_.main) log_error("text: cannot open " + main_path_ + ": " + TTF_GetError());
+    if (!icon_path_.empty()) face_.icon = TTF_OpenFont(icon_path_.c_str(), pixel_size);
+  } else if (pixel_size != face_size_) {
+    face_size_ = pixel_size;
+    if (face_.main) (void)TTF_SetFontSize(face_.main, pixel_size);
+    if (face_.icon) (void)TTF_SetFontSize(face_.icon, pixel_size);
+  }
+  return face_;
 }
 
 void GlyphAtlas::begin_frame() {

@@ -54,13 +54,18 @@ class GlyphAtlas {
     TTF_Font* main = nullptr;
     TTF_Font* icon = nullptr;
   };
+  // The fonts, set to this pixel size. Each font is opened once and changes size on demand: an
+  // open font keeps its tables and a cache of rendered glyphs, and a panel growing into view asks
+  // for a new size in every frame of its animation.
   Face& face(int pixel_size);
   bool pack(int w, int h, int& x, int& y);
   void reset();
 
   std::string main_path_;
   std::string icon_path_;
-  std::map<int, Face> faces_;
+  Face face_;
+  bool opened_ = false;
+  int face_size_ = 0;
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;
   std::map<std::pair<int, char32_t>, bool> missing_;
   GLuint texture_ = 0;
