@@ -39,6 +39,24 @@ std::vector<engine::MaterialPtr> copies_of(const std::vector<engine::MaterialPtr
   return out;
 }
 
+// Gives `copies` the colours of `sources` again when they are copies of them, one each (false
+// when they are not).
+bool recolour_copies(const std::vector<engine::MaterialPtr>& copies,
+                     const std::vector<engine::MaterialPtr>& sources) {
+  if (copies.empty() || copies.size() > sources.size()) return false;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (!sources[i] || copies[i]->name != sources[i]->name ||
+        copies[i]->colors().size() != sources[i]->colors().size()) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    for (const auto& [property, value] : sources[i]->colors())
+      copies[i]->set_color(property, value);
+  }
+  return true;
+}
+
 // A pooled copy of effect `index` placed `height` above `position`, pointing up.
 engine::GameObject* place_effect(int index, const engine::Vec3& position, float height) {
   ResourcesController* resources = ResourcesController::Instance();
@@ -78,7 +96,12 @@ void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotati
   }
   auto* renderer = game_object().get_component<engine::MeshRenderer>();
   if (!renderer) return;
-  renderer->set_materials(copies_of(resources->map_item_material, 3));
+  // A tile back from an earlier board still has the copies it made there: nothing of them but
+  // their colours ever changes, so they take their sources' colours again instead of being made
+  // anew.
+  const std::vector<engine::MaterialPtr>& sources = resources->map_item_material;
+  if (!recolour_copies(raised_copies_, sources)) raised_copies_ = copies_of(sources, 3);
+  renderer->set_materials(raised_copies_);
 
   const Zorvane* hub = Zorvane::Instance();
   const auto type = static_cast<std::size_t>(m_message.type);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "map/base_map_item.h"
 #include "map/level_item_message.h"
 
@@ -18,6 +21,11 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   // Heights above the tile of the two bursts.
   static constexpr float kFirstEffectHeight = 0.86f;
   static constexpr float kEffectHeight = 1.0f;
+
+  SlidewayItem() = default;
+  // A copy makes materials of its own.
+  SlidewayItem(const SlidewayItem& other)
+      : Cloneable(other), m_message(other.m_message), is_active(other.is_active) {}
 
   // The level item the tile was built from; its type picks the starting colour.
   level_item_message m_message;
@@ -38,6 +46,11 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   void reset_to(const engine::GameObject& prefab) override;
 
   [[nodiscard]] const char* type_name() const override { return "SlidewayItem"; }
+
+ private:
+  // The copies of the raised tile's materials this tile made, kept for the boards it comes back
+  // to from the pool.
+  std::vector<engine::MaterialPtr> raised_copies_;
 };
 
 // The colour the piece paints with now; white when there is no piece.
