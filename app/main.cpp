@@ -28,6 +28,7 @@
 #include "play/replay.h"
 #if PONDRIX_HAVE_SDL_BACKEND
 #include "engine/backends/sdl/audio_mixer.h"
+#include "engine/backends/sdl/gl.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #endif
 
@@ -138,6 +139,9 @@ int run(const Options& options) {
       sdl.paced = false;
       sdl.width = 750;  // the canvas's reference size, one pixel per unit
       sdl.height = 1334;
+    }
+    if (const auto cache = engine::platform::resolve_cache_dir(); !cache.empty()) {
+      engine::gl::set_program_cache(cache / "programs");
     }
     auto created = engine::SdlBackend::create(sdl);
     if (!created.backend) {

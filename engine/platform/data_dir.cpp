@@ -46,4 +46,16 @@ std::filesystem::path resolve_data_dir(const std::optional<std::string>& overrid
   return home / ".local" / "share" / "pondrix";
 }
 
+std::filesystem::path resolve_cache_dir() {
+  return resolve_cache_dir([](const char* name) { return std::getenv(name); });
+}
+
+std::filesystem::path resolve_cache_dir(const EnvLookup& env) {
+  if (const char* xdg = env("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+    return std::filesystem::path(xdg) / "pondrix";
+  }
+  const std::filesystem::path home = home_dir(env);
+  return home.empty() ? home : home / ".cache" / "pondrix";
+}
+
 }  // namespace engine::platform

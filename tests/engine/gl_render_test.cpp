@@ -1,4 +1,5 @@
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backends/sdl/gl.h"
 #include "engine/backends/sdl/glyph_atlas.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/game_object.h"
@@ -35,6 +37,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "tests/support/driver_leaks.h"
+#include "tests/support/scratch_dir.h"
 
 namespace engine {
 namespace {
@@ -405,6 +408,116 @@ TEST_F(GlRenderTest, ScreenshotsArePngFilesOrALoggedFailure) {
   EXPECT_FALSE(backend().save_screenshot((dir / "missing" / "shot.png").string()));
   EXPECT_TRUE(log.contains("screenshot: cannot write"));
   std::filesystem::remove_all(dir);
+}
+
+// A program goes into the cache once linked and comes out of it in later runs, drawing as the
+// compiled one does; a damaged file or one made for another driver is logged, compiled again and
+// replaced. Each case builds the program anew over what the one before left. Writing one drops
+// its older builds (other sources) and leaves other programs' files alone.
+TEST_F(GlRenderTest, LinkedProgramsAreCachedAndABadCachedOneIsCompiledAgain) {
+  const pondrix::testing_support::ScratchDir cache("pondrix-programs");
+  cache.write("probe-0123456789abcdef.bin", "an older build");
+  cache.write("probe-outline-0123456789abcdef.bin", "another program");
+  gl::set_program_cache(cache.dir());
+  const char* vertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+  const char* fragment = R"(
+uniform vec4 u_colour;
+out vec4 o_color;
+void main() { o_color = u_colour; }
+)";
+  // The file the cache keeps, after the first build names it.
+  std::filesystem::path file;
+  const auto cached_bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  // Draws with a freshly built program into a picture of 4 x 4 and reads its middle.
+  const auto drawn = [&] {
+    std::string error;
+    GLuint program = gl::build_program("probe", vertex, fragment, error);
+    EXPECT_NE(program, 0u) << error;
+    GLuint texture = 0, fbo = 0, vao = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, 4, 4);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "u_colour"), 0.2f, 0.8f, 0.4f, 1);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    std::uint8_t rgba[4] = {};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::delete_vertex_array(vao);
+    gl::delete_framebuffer(fbo);
+    gl::delete_texture(texture);
+    gl::delete_program(program);
+    return Rgba{rgba[0], rgba[1], rgba[2], rgba[3]};
+  };
+  struct Case {
+    const char* name;
+    std::string put;  // written over the cached file first (nothing for the first two)
+    const char* logged;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"compiled and kept", "", nullptr, true},
+      {"taken from the cache", "", nullptr, false},
+      {"damaged", "junk", "is damaged; compiling again", true},
+      {"another driver's", std::string("PXPB") + std::string(64, '\x5a'),
+       "does not fit this driver; compiling again", true},
+  };
+  std::string kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.put.empty()) std::ofstream(file, std::ios::binary | std::ios::trunc) << c.put;
+    // A rewrite renames a new file into place: another inode (times are too coarse to tell).
+    const auto inode = [&file] {
+      struct stat st {};
+      return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t before = file.empty() ? 0 : inode();
+    const LogCapture log;
+    const Rgba colour = drawn();
+    EXPECT_NEAR(colour.r, 51, 1);
+    EXPECT_NEAR(colour.g, 204, 1);
+    EXPECT_NEAR(colour.b, 102, 1);
+    if (file.empty()) {
+      for (const auto& entry : std::filesystem::directory_iterator(cache.dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("probe-") && !name.starts_with("probe-outline-")) file = entry.path();
+      }
+      ASSERT_FALSE(file.empty());
+      EXPECT_NE(file.filename(), "probe-0123456789abcdef.bin");
+      kept = cached_bytes();
+      EXPECT_EQ(kept.substr(0, 4), "PXPB");
+    }
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(c.logged));
+    } else {
+      EXPECT_TRUE(log.lines().empty());
+    }
+    EXPECT_EQ(cached_bytes(), kept) << "the cache holds the linked program again";
+    EXPECT_EQ(inode() != before, c.rewritten);
+  }
+  EXPECT_FALSE(std::filesystem::exists(cache.dir() / "probe-0123456789abcdef.bin"));
+  EXPECT_TRUE(std::filesystem::exists(cache.dir() / "probe-outline-0123456789abcdef.bin"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.dir()),
+                          std::filesystem::directory_iterator()),
+            2);
+  gl::set_program_cache({});
 }
 
 // Mouse and touch reach the game as one stream of canvas positions; SDL's synthetic copies of

@@ -503,5 +503,24 @@ TEST(DataDir, FlagThenXdgThenHome) {
   }
 }
 
+// The cache follows the same rules with its own variable; the saves' variable moves nothing.
+TEST(DataDir, TheCacheFollowsXdgCacheHomeThenHome) {
+  const DataDirCase cases[] = {
+      {"xdg", std::nullopt, {{"XDG_CACHE_HOME", "/xc"}, {"HOME", "/home/p"}}, "/xc/pondrix"},
+      {"relative xdg is invalid",
+       std::nullopt,
+       {{"XDG_CACHE_HOME", "rel"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
+       "/home/p/.cache/pondrix"},
+      {"home", std::nullopt, {{"HOME", "/home/p"}}, "/home/p/.cache/pondrix"},
+  };
+  for (const DataDirCase& c : cases) {
+    const auto env = [&](const char* name) -> const char* {
+      const auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(resolve_cache_dir(env), fs::path(c.expected)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine::platform
