@@ -68,7 +68,9 @@ engine::TexturePtr add_preview_camera(engine::GameObject& mode) {
   auto texture = std::make_shared<engine::Texture>();
   texture->name = "ModePreview";
   texture->width = texture->height = ModeHelper::kPreviewPixels;
-  texture->pixels.assign(static_cast<std::size_t>(texture->width) * texture->height * 4, 0);
+  // No pixels until a window's renderer first draws it (a picture with none shows nothing, as a
+  // blank one would), so the store's many skin heads cost the start no blank quarter megabyte
+  // each, nor a run without a window.
   camera.target_texture = texture;
   return texture;
 }
