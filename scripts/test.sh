@@ -23,4 +23,20 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIO
 # machine a fraction of the CPU time.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 cd "$build"
-ctest --output-on-failure --parallel "${PONDRIX_JOBS:-$(nproc)}" --timeout 600
+jobs=${PONDRIX_JOBS:-$(nproc)}
+ctest --output-on-failure --parallel "$jobs" --timeout 600 && exit 0
+# Under heavy load LeakSanitizer's own tracer, which stops the threads to scan their stacks, can
+# crash at a test's exit ("Tracer caught signal 11") after the test itself has passed. Such a run
+# says nothing of the test, so tests whose only fault is that crash run once more, leak check and
+# all; any other failure fails the suite at once.
+failed=Testing/Temporary/LastTestsFailed.log
+[[ -n ${sanitize_build:-} && -s $failed ]] || exit 1
+tracer_only=$(awk -v failed="$failed" '
+  BEGIN { while ((getline line < failed) > 0) { sub(/^[0-9]+:/, "", line); want[line] = 1; n++ } }
+  / Testing: / { name = $0; sub(/^.* Testing: /, "", name) }
+  name in want && /\[  PASSED  \]/ { passed[name] = 1 }
+  name in want && /Tracer caught signal/ { tracer[name] = 1 }
+  END { for (t in want) if (!(t in passed) || !(t in tracer)) exit 1; print n }
+' Testing/Temporary/LastTest.log) || exit 1
+echo "test: LeakSanitizer's tracer crashed after $tracer_only passing test(s); running them again"
+ctest --output-on-failure --rerun-failed --timeout 600
