@@ -20,6 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/native_bridge.h"
+#include "engine/platform/process_memory.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/sqlite_settings_store.h"
 #include "engine/platform/system_language.h"
@@ -223,6 +224,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::fix_large_block_threshold();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const pondrix::app::ParseResult parsed = pondrix::app::parse_options(args);
   if (!parsed.error.empty()) {

@@ -34,6 +34,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/native_bridge.h"
+#include "engine/platform/process_memory.h"
 #include "engine/platform/sqlite_settings_store.h"
 #include "framework/zorvane.h"
 #include "map/resources_controller.h"
@@ -251,6 +252,7 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::fix_large_block_threshold();  // as the game's own start does
   const double minutes = argc > 1 ? std::atof(argv[1]) : 30.0;
   const int kept = argc > 2 ? std::atoi(argv[2]) : 12;
   if (!(minutes > 0) || kept < 1) {

@@ -28,6 +28,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/native_bridge.h"
+#include "engine/platform/process_memory.h"
 #include "engine/platform/settings_store.h"
 #include "map/level_message.h"
 #include "map/resources_controller.h"
@@ -147,6 +148,7 @@ int largest_level() {
 int g_level = 0;
 
 int run_game(int frame_count) {
+  engine::fix_large_block_threshold();  // as the game's own start does
   engine::Log::set_echo(false);
   if (!pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr)) {
     return 1;
