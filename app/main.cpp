@@ -127,6 +127,7 @@ int run(const Options& options) {
   std::unique_ptr<engine::Backend> backend;
   // Outlives the scene: sources stop their sounds on the way out.
   std::shared_ptr<engine::AudioOutput> audio;
+  std::shared_ptr<engine::PendingAudioOutput> pending_audio;  // the same, while it opens
   if (options.headless) {
     backend = std::make_unique<engine::NullBackend>();
   } else {
@@ -151,14 +152,17 @@ int run(const Options& options) {
     }
     backend = std::move(created.backend);
     engine::platform::set_locale_source(engine::platform::LocaleSource::sdl);
-    // The device can take a while to answer: it opens on a thread of its own while the game
-    // loads, and the first sound waits for it.
-    audio =
-        std::make_shared<engine::PendingAudioOutput>([]() -> std::shared_ptr<engine::AudioOutput> {
+    // The device can take a while to answer: it opens on a thread of its own once the first
+    // frame is on the screen (loading the mixer's libraries beside the first frame would hold it
+    // up), and the first sound waits for it.
+    pending_audio = std::make_shared<engine::PendingAudioOutput>(
+        []() -> std::shared_ptr<engine::AudioOutput> {
           auto opened = engine::MixerAudioOutput::open();
           if (!opened.output) engine::log_warning("no sound: " + opened.error);
           return opened.output;
-        });
+        },
+        engine::PendingAudioOutput::Start::when_asked);
+    audio = pending_audio;
 #else
     std::fputs("pondrix: this build has no window backend; run with --headless\n", stderr);
     return 2;
@@ -193,6 +197,12 @@ int run(const Options& options) {
       const bool go = bot->before_frame();
       loop.simulated_frame_seconds = bot->frame_seconds();
       return go;
+    };
+  }
+  if (pending_audio) {
+    loop.before_frame = [go_on = std::move(loop.before_frame), pending_audio, frame = 0]() mutable {
+      if (++frame == 2) pending_audio->start();
+      return go_on ? go_on() : true;
     };
   }
   const std::int64_t frames = engine::run_frame_loop(scene, *backend, loop);

@@ -272,5 +272,36 @@ TEST(PendingAudioOutput, TheFirstCallWaitsForTheOpeningAndAFailedOneIsSilent) {
   EXPECT_TRUE(opened);
 }
 
+// An opening that waits to be asked runs nothing until start() or the first sound; the calls
+// that need no device (nothing has played yet) leave it unopened, as a run that ends silent
+// leaves it.
+TEST(PendingAudioOutput, AnOpeningThatWaitsBeginsAtStartOrAtTheFirstSound) {
+  for (const bool by_start : {true, false}) {
+    SCOPED_TRACE(by_start ? "start()" : "the first sound");
+    std::atomic<int> openings = 0;
+    const auto device = std::make_shared<NullAudioOutput>();
+    PendingAudioOutput pending(
+        [&openings, device]() -> std::shared_ptr<AudioOutput> {
+          ++openings;
+          return device;
+        },
+        PendingAudioOutput::Start::when_asked);
+    pending.stop_all();
+    pending.stop(7);
+    pending.set_volume(7, 0.5f);
+    EXPECT_FALSE(pending.playing(7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(openings, 0);
+    if (by_start) {
+      pending.start();
+      pending.start();
+    }
+    const VoiceId voice = pending.play(silent_clip("click", 0.1), false, 1.0f);
+    EXPECT_TRUE(pending.playing(voice));
+    EXPECT_EQ(device->played(), (Names{"click"}));
+    EXPECT_EQ(openings, 1);
+  }
+}
+
 }  // namespace
 }  // namespace engine
