@@ -22,6 +22,9 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIO
 # thread instead of starting a thread per core in every window: the same pixels, and on a large
 # machine a fraction of the CPU time.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+# The programs the renderer keeps compiled (and Mesa's own shader cache) go to the build folder,
+# not the cache in the home of whoever runs the tests.
+export XDG_CACHE_HOME=$build/cache
 cd "$build"
 jobs=${PONDRIX_JOBS:-$(nproc)}
 ctest --output-on-failure --parallel "$jobs" --timeout 600 && exit 0

@@ -21,8 +21,10 @@ for _ in $(seq 100); do
 done
 check "the server says where it listens" '[ -n "$port" ]'
 
-# Headless frames run as fast as the machine allows; enough of them to outlast a local answer.
-out=$("$exe" --headless --frames 2000 --data-dir "$work/data" \
+# Headless frames run as fast as the machine allows (tens of thousands a second), and the answer
+# comes on the client's thread after it has opened libcurl: enough frames to outlast that by far
+# on a loaded machine.
+out=$("$exe" --headless --frames 50000 --data-dir "$work/data" \
   --caps-url "http://127.0.0.1:$port/Byte/class/" 2>&1); rc=$?
 check "the game runs with the server" '[ $rc -eq 0 ]'
 check "the caps arrive" 'grep -qx "Web=0-1-2-3" <<<"$out"'
