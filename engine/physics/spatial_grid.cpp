@@ -5,10 +5,14 @@
 namespace engine {
 
 bool SpatialGrid::cell_range(const Bounds& bounds, Range& out) const {
+  // The cells the bounds overlap: a face that lies on a cell boundary does not bring in the cell
+  // beyond it. Rays and contacts count only when they go deeper than the skin, which never
+  // happens in a cell the bounds merely touch. Flat bounds keep the cell they lie in.
   const Vec3 lo = glm::floor(bounds.min / cell_size_);
-  const Vec3 hi = glm::floor(bounds.max / cell_size_);
+  Vec3 hi = glm::ceil(bounds.max / cell_size_) - 1.0f;
   std::int64_t cells = 1;
   for (int a = 0; a < 3; ++a) {
+    if (hi[a] < lo[a]) hi[a] = lo[a];
     // Written so that a NaN fails too.
     if (!(lo[a] >= -kFarCells && hi[a] <= kFarCells && lo[a] <= hi[a])) return false;
     cells *= static_cast<std::int64_t>(hi[a] - lo[a]) + 1;

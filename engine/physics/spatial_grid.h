@@ -10,7 +10,7 @@
 namespace engine {
 
 // A uniform grid of cubic cells over world space that lists, per cell, the items whose bounds
-// touch it, so that a ray or a box asks only the items near its path instead of every item.
+// overlap it (bounds that end on a cell's face are not in the cell beyond), so that a ray or a box asks only the items near its path instead of every item.
 // It is a filter, never an answer: it hands out candidates (each at most once per query) and the
 // caller runs its exact test on them.
 //
@@ -24,7 +24,7 @@ class SpatialGrid {
 
   explicit SpatialGrid(float cell_size = 2.0f) : cell_size_(cell_size) {}
 
-  // Puts `item` in the cells its `bounds` touch, or moves it there if it is in already.
+  // Puts `item` in the cells its `bounds` overlap, or moves it there if it is in already.
   void place(Item item, const Bounds& bounds);
   void remove(Item item);
   [[nodiscard]] bool contains(Item item) const {
@@ -39,7 +39,8 @@ class SpatialGrid {
   template <typename Visit>
   void along_ray(const Vec3& origin, const Vec3& direction, float reach, Visit visit);
 
-  // Every item whose cells touch `bounds`, each once, in no particular order.
+  // Every item that shares a cell with `bounds` (by the same rule as items are filed), each once,
+  // in no particular order.
   template <typename Visit>
   void within(const Bounds& bounds, Visit visit);
 

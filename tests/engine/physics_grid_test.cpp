@@ -88,6 +88,14 @@ class PhysicsGridTest : public pondrix::testing_support::SceneFixture {
     cell(10, 10, false).transform().set_euler_angles({0, 30, 0});
     auto& slab = static_cast<BoxCollider&>(cell(0, 20, false));
     slab.size = {40, 1, 2};
+    // Boxes whose faces all lie on the grid's cell boundaries: two flat cells, a tall one and
+    // one raised onto a cell's top.
+    cell(20.5f, 0.5f, false);
+    cell(21.5f, 0.5f, true);
+    auto& tall = static_cast<BoxCollider&>(cell(20.5f, 1.5f, false));
+    tall.size = {1, 2, 1};
+    tall.center = {0, 1, 0};
+    cell(21.5f, 1.5f, false).transform().set_position({21.5f, 1, 1.5f});
   }
 
   // The rays the tests cast: the game's eight from cell centres (along seams and through
@@ -128,6 +136,21 @@ class PhysicsGridTest : public pondrix::testing_support::SceneFixture {
         {"misses the board", {{-50, 5, 1}, {1, 0, 0}}, 100, kAllLayers, Triggers::include});
     out.push_back(
         {"at the rotated cell", {{10, 0.5f, 4}, {0, 0, 1}}, 100, kAllLayers, Triggers::include});
+    // At the boxes on cell boundaries: along their faces (a skim, unless a box stands on both
+    // sides), onto a face that is a boundary, and through the grid's corners.
+    const RayCase on_boundaries[] = {
+        {"along tops", {{15, 1, 0.5f}, {1, 0, 0}}, 100, kAllLayers, Triggers::include},
+        {"through the tall box", {{15, 1, 1.5f}, {1, 0, 0}}, 100, kAllLayers, Triggers::include},
+        {"along bottoms", {{15, 0, 1.5f}, {1, 0, 0}}, 100, kAllLayers, Triggers::include},
+        {"along a side", {{21, 0.5f, -5}, {0, 0, 1}}, 100, kAllLayers, Triggers::include},
+        {"along an edge", {{21, 1, -5}, {0, 0, 1}}, 100, kAllLayers, Triggers::include},
+        {"down onto a top", {{20.5f, 5, 0.5f}, {0, -1, 0}}, 100, kAllLayers, Triggers::include},
+        {"up into the raised box", {{21.5f, 0.5f, 1.5f}, {0, 1, 0}}, 100, kAllLayers,
+         Triggers::include},
+        {"through corners", {{19, 0.5f, -1}, {1, 0, 1}}, 100, kAllLayers, Triggers::include},
+        {"through corners, rising", {{19, 0, -1}, {1, 1, 1}}, 100, kAllLayers, Triggers::include},
+    };
+    out.insert(out.end(), std::begin(on_boundaries), std::end(on_boundaries));
     return out;
   }
 

@@ -179,6 +179,33 @@ TEST_F(TriggerTest, BothSidesHearEnterAndExitInPairs) {
                               "Piece enter T2", "T2 enter Ball", "Piece exit T1", "T1 exit Ball"}));
 }
 
+// A box on the piece whose top and bottom lie on the world grid's cell boundaries, as the tiles'
+// do: one that only touches a tile is no contact, one a little into it is.
+TEST_F(TriggerTest, ContactAtACellBoundaryNeedsMoreThanATouch) {
+  scene->destroy_immediate(*piece->get_component<SphereCollider>());
+  piece->add_component<BoxCollider>().center = {0, 0.5f, 0};
+  struct Case {
+    const char* name;
+    float y;
+    Journal heard;
+  };
+  const Case cases[] = {
+      {"on top", 1, {}},
+      {"a little into the top", 0.999f, {"Piece enter T0"}},
+      {"below", -1, {}},
+      {"a little into the bottom", -0.999f, {"Piece enter T0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    body->teleport({0, c.y, 0});
+    frames(1, kStep);
+    EXPECT_EQ(journal, c.heard);
+    body->teleport({0, 10, 0});
+    frames(1, kStep);
+    journal.clear();
+  }
+}
+
 TEST_F(TriggerTest, TeleportSkipsTheWayBetween) {
   settle();
   body->teleport({5, 0, 0});
