@@ -14,8 +14,8 @@ namespace {
 
 void place(engine::Transform& t, const engine::Vec3& position, const engine::Quat& rotation,
            const engine::Vec3& scale) {
-  t.set_position(position);
-  t.set_rotation(rotation);
+  t.set_local_position(position);
+  t.set_local_rotation(rotation);
   t.set_local_scale(scale);
 }
 

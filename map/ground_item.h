@@ -31,6 +31,7 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
   // Fixed when the component is created.
   engine::LayerMask _mask = 0;
 
+  // Both place the cell under its parent (the board) at the given local values.
   void init_self_with_trigger(const engine::Vec3& position, const engine::Quat& rotation,
                               const engine::Vec3& scale);
   void init_self_with_default(const engine::Vec3& position, const engine::Quat& rotation,

@@ -102,6 +102,11 @@ void LevelCreater::build(Builder builder, bool first_game) {
     }
   }
 
+  // Items stand where the record puts them in the world; each copy is a child of the board, so
+  // their places under it come from one inverse of the board's matrix for the whole build.
+  const engine::Mat4 to_board = transform().world_to_local();
+  const engine::Quat unturn = glm::inverse(transform().rotation());
+
   bool start_chosen = false;
   for (const level_item_message& item : level_message.message) {
     // The record sets the whole local transform of each copy below.
@@ -117,8 +122,8 @@ void LevelCreater::build(Builder builder, bool first_game) {
       copy->transform().set_position(engine::Vec3(0));
       copy->transform().set_rotation(engine::Quat(1, 0, 0, 0));
     }
-    const engine::Vec3 p{item.position.x, 0, item.position.z};
-    const engine::Quat rotation = usable_rotation(item.rotation);
+    const engine::Vec3 p{to_board * engine::Vec4(item.position.x, 0, item.position.z, 1)};
+    const engine::Quat rotation = unturn * usable_rotation(item.rotation);
     if (ground) {
       if (!cell) {
         engine::log_error("board: template '" + item.item_name + "' has no ground cell");

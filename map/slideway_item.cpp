@@ -81,8 +81,8 @@ engine::Vec4 player_paint_color() {
 void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotation,
                         const engine::Vec3& scale, const level_item_message& message) {
   m_message = message;
-  transform().set_position(position);
-  transform().set_rotation(rotation);
+  transform().set_local_position(position);
+  transform().set_local_rotation(rotation);
   transform().set_local_scale(scale);
   is_active = false;
 

@@ -32,7 +32,7 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   // Set by the first touch and never cleared.
   bool is_active = false;
 
-  // Called by the board builder once per tile.
+  // Called by the board builder once per tile, with its place under the board (local values).
   void init(const engine::Vec3& position, const engine::Quat& rotation, const engine::Vec3& scale,
             const level_item_message& message);
   // A touch of the piece; `first` exactly when the tile was not yet active.

@@ -217,6 +217,27 @@ TEST_F(BoardBuild, RecordsWithoutRotationOrScaleStillBuildAUsableBoard) {
   EXPECT_EQ(item_at(0, 0)->get_component<GroundItem>()->_str, "00100000");
 }
 
+// The record's item places are world places: a board moved, turned and scaled by its root still
+// puts each copy where the record says, turned as it says, with its scale under the board's.
+TEST_F(BoardBuild, ItemsStandAtTheRecordsWorldPlacesUnderAMovedTurnedScaledBoard) {
+  LevelMessage level = playable(level_from_picture({"#S#", "#o#"}), 0);
+  level.root.position = {3, 0, -2};
+  level.root.rotation = engine::quat_from_euler({0, 90, 0});
+  level.root.scale = {2, 1, 2};
+  level.message[0].rotation = engine::quat_from_euler({0, 45, 0});
+  assets.write_level(0, level);
+  compose();
+  frames(1);
+  for (const level_item_message& record : level.message) {
+    SCOPED_TRACE(record.item_name);
+    const engine::GameObject* copy =
+        item_at(static_cast<int>(record.position.x), static_cast<int>(record.position.z));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(std::abs(glm::dot(copy->transform().rotation(), record.rotation)), 1, 1e-5f);
+    EXPECT_NEAR(copy->transform().lossy_scale().x, 2 * record.scale.x, 1e-5f);
+  }
+}
+
 // The developer door and the authoring browser build a given record: they name a start and
 // report to the flow only when there is a piece, and announce the board only after tiling.
 class OtherBuilders : public testing_support::BoardFixture,
