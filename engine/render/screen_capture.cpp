@@ -1,6 +1,6 @@
 #include "engine/render/screen_capture.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/render/render_world.h"
 
@@ -15,7 +15,7 @@ TexturePtr ScreenCapture::request() {
   return texture;
 }
 
-void ScreenCapture::fulfil(int width, int height, std::span<const std::uint8_t> rgba) {
+void ScreenCapture::fulfil(int width, int height, std::vector<std::uint8_t> rgba) {
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     return;
@@ -23,10 +23,15 @@ void ScreenCapture::fulfil(int width, int height, std::span<const std::uint8_t> 
   // Taken out first: a request made while filling (none today) waits for the next frame.
   std::vector<TexturePtr> requests;
   requests.swap(pending_);
-  for (const TexturePtr& t : requests) {
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const TexturePtr& t = requests[i];
     t->width = width;
     t->height = height;
-    t->pixels.assign(rgba.begin(), rgba.end());
+    if (i + 1 == requests.size()) {
+      t->pixels = std::move(rgba);
+    } else {
+      t->pixels = rgba;
+    }
     t->mark_modified();
     last_ = t;
   }
@@ -36,7 +41,7 @@ void ScreenCapture::fulfil_blank(int width, int height) {
   if (width <= 0 || height <= 0) return;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  fulfil(width, height, pixels);
+  fulfil(width, height, std::move(pixels));
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -27,9 +26,10 @@ class ScreenCapture : public SceneService {
   // The most recently filled capture (null before the first).
   [[nodiscard]] TexturePtr last() const { return last_; }
 
-  // Backend side: fills every pending request with a copy of this picture (RGBA, rows from the
-  // top down). Pixels of the wrong length fill nothing.
-  void fulfil(int width, int height, std::span<const std::uint8_t> rgba);
+  // Backend side: fills every pending request with this picture (RGBA, rows from the top down);
+  // the last request takes the pixels themselves, any others a copy. Pixels of the wrong length
+  // fill nothing.
+  void fulfil(int width, int height, std::vector<std::uint8_t> rgba);
   // Fills pending requests with an opaque blank picture.
   void fulfil_blank(int width, int height);
 

@@ -391,5 +391,19 @@ TEST(RenderCaptureTest, PicturesOfTheWrongLengthFillNothing) {
   EXPECT_FALSE(capture.pending());
 }
 
+TEST(RenderCaptureTest, RequestsOfOneFrameEachGetThePicture) {
+  Scene scene;
+  ScreenCapture& capture = scene.service<ScreenCapture>();
+  const TexturePtr first = capture.request();
+  const TexturePtr second = capture.request();
+  std::vector<std::uint8_t> pixels(2 * 2 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i);
+  capture.fulfil(2, 2, pixels);
+  EXPECT_EQ(first->pixels, pixels);
+  EXPECT_EQ(second->pixels, pixels);
+  EXPECT_NE(first, second) << "each caller owns its picture";
+  EXPECT_EQ(capture.last(), second);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1023,15 +1023,20 @@ bool GlRenderer::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& h
   width = target_width_;
   height = target_height_;
   const std::size_t row = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(height));
+  rgba.resize(row * static_cast<std::size_t>(height));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  rgba.resize(bottom_up.size());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&rgba[static_cast<std::size_t>(y) * row],
-                &bottom_up[static_cast<std::size_t>(height - 1 - y) * row], row);
+  // GL reads bottom row first: turned over in place, a row at a time, so that a 4 MB picture
+  // costs no second 4 MB.
+  std::vector<std::uint8_t> swap(row);
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    std::uint8_t* a = &rgba[static_cast<std::size_t>(top) * row];
+    std::uint8_t* b = &rgba[static_cast<std::size_t>(bottom) * row];
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
   }
   return true;
 }

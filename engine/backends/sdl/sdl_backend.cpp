@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -332,7 +333,7 @@ void SdlBackend::present(Scene& scene) {
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     if (renderer_->read_pixels(pixels, w, h)) {
-      capture->fulfil(w, h, pixels);
+      capture->fulfil(w, h, std::move(pixels));
     } else {
       capture->fulfil_blank(ScreenCapture::kHeadlessWidth, ScreenCapture::kHeadlessHeight);
     }
