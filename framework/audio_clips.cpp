@@ -232,9 +232,39 @@ Buffer bgm(int rate, const std::stop_token& stop) {
   };
   constexpr int arpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
 
-  // Room for the longest tail past the loop: pad release, echo repeats and the room.
+  // Room for the longest tail past the loop: pad release, echo repeats and the room. One buffer
+  // for the whole piece: the arpeggio and the melody go in first and take their echo, and the
+  // pads and the bass are added on top of them afterwards, so no second buffer of the piece's
+  // length is needed.
   Buffer bed(rate, bgm_loop_seconds + 6.0);
-  Buffer lead(rate, bgm_loop_seconds + 6.0);
+  for (std::size_t c = 0; c < std::size(chords); ++c) {
+    if (stop.stop_requested()) return {};
+    const double start = bar * static_cast<double>(c);
+    for (int e = 0; e < 8; ++e) {
+      Tone pluck = tone(note_hz(chords[c].notes[arpeggio[e]] + 12), 0.05, Wave::triangle,
+                        {0.003, 0.12, 0, 0.15}, 0.05);
+      pluck.pan = e % 2 == 0 ? -0.5 : 0.5;
+      pluck.lowpass_hz = 3500;
+      engine::synth::add(bed, start + e * beat / 2, pluck);
+    }
+  }
+  std::uint64_t seed = 200;
+  for (const Note& n : melody) {
+    if (stop.stop_requested()) return {};
+    Tone key =
+        tone(note_hz(n.pitch), n.length * beat * 0.9, Wave::sine, {0.005, 0.6, 0.25, 0.4}, 0.2);
+    key.fm_ratio = 1.0;
+    key.fm_index = 1.6;
+    key.fm_decay = 0.25;
+    key.voices = 2;
+    key.detune_cents = 6;
+    key.pan = 0.1;
+    key.seed = seed++;
+    engine::synth::add(bed, n.beat * beat, key);
+  }
+  // A dotted-eighth echo on the melody and the arpeggio only: the pads are wide enough.
+  if (stop.stop_requested()) return {};
+  engine::synth::apply(bed, Echo{beat * 0.75, 0.35, 0.3, 3500, true});
   for (std::size_t c = 0; c < std::size(chords); ++c) {
     if (stop.stop_requested()) return {};
     const double start = bar * static_cast<double>(c);
@@ -253,33 +283,7 @@ Buffer bgm(int rate, const std::stop_token& stop) {
       bass.lowpass_hz = 600;
       engine::synth::add(bed, start + half * 2 * beat, bass);
     }
-    for (int e = 0; e < 8; ++e) {
-      Tone pluck = tone(note_hz(chords[c].notes[arpeggio[e]] + 12), 0.05, Wave::triangle,
-                        {0.003, 0.12, 0, 0.15}, 0.05);
-      pluck.pan = e % 2 == 0 ? -0.5 : 0.5;
-      pluck.lowpass_hz = 3500;
-      engine::synth::add(lead, start + e * beat / 2, pluck);
-    }
   }
-  std::uint64_t seed = 200;
-  for (const Note& n : melody) {
-    if (stop.stop_requested()) return {};
-    Tone key =
-        tone(note_hz(n.pitch), n.length * beat * 0.9, Wave::sine, {0.005, 0.6, 0.25, 0.4}, 0.2);
-    key.fm_ratio = 1.0;
-    key.fm_index = 1.6;
-    key.fm_decay = 0.25;
-    key.voices = 2;
-    key.detune_cents = 6;
-    key.pan = 0.1;
-    key.seed = seed++;
-    engine::synth::add(lead, n.beat * beat, key);
-  }
-  // A dotted-eighth echo on the melody and the arpeggio only: the pads are wide enough.
-  if (stop.stop_requested()) return {};
-  engine::synth::apply(lead, Echo{beat * 0.75, 0.35, 0.3, 3500, true});
-  engine::synth::mix(bed, lead, 0);
-  lead = Buffer{};  // 6 MB the room below does not need
   engine::synth::apply(bed, Reverb{0.7, 0.7, 0.5, 0.3});
   // Filters go before the fold: a filter started on the folded loop would begin from rest and
   // leave a tick at the seam.
