@@ -129,7 +129,8 @@ GameObject* GameObjectPool::hand_out(GameObject& prefab, const Place& place) {
   }
   place(*item);
   item->set_active(true);
-  instanceLookup.insert_or_assign(item->control().get(), InstanceEntry{item, items, entry.prefab});
+  spareInstances.assign(instanceLookup, item->control().get(),
+                        InstanceEntry{item, items, entry.prefab});
   if (instanceLookup.size() >= sweep_at_) sweep_destroyed_copies();
   return item.get();
 }
@@ -175,11 +176,13 @@ void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
 
 const GameObject* GameObjectPool::take_back(GameObject& copy) {
   // Out of the map before any hook runs: a hook may ask the pool for copies meanwhile.
-  const auto entry = instanceLookup.extract(copy.control().get());
+  auto entry = instanceLookup.extract(copy.control().get());
   if (entry.empty()) return nullptr;
   put_under_root(copy);
   entry.mapped().items->ReleaseItem(entry.mapped().item);
-  return entry.mapped().prefab.get();
+  const GameObject* prefab = entry.mapped().prefab.get();
+  spareInstances.keep(std::move(entry));
+  return prefab;
 }
 
 void GameObjectPool::ShowLog() {

@@ -121,6 +121,7 @@ class GameObjectPool : public engine::Component {
   // the copies alive at a cost spread thin over the requests.
   static constexpr std::size_t kFirstSweep = 64;
   std::unordered_map<Key, InstanceEntry> instanceLookup;
+  SpareNodes<std::unordered_map<Key, InstanceEntry>> spareInstances;
   std::size_t sweep_at_ = kFirstSweep;
   // Copies are built here, outside the live scene, so that their hooks first run when they
   // reach `root` active.

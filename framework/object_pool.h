@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -104,6 +105,40 @@ class SlotSet {
 
 }  // namespace detail
 
+// The nodes of entries taken out of a node-based map `Map`, kept for the entries put in later:
+// a pool hands out and takes back the same few hundred copies with every board, and would
+// otherwise allocate and free a node for each, every time.
+template <typename Map>
+class SpareNodes {
+ public:
+  // map[key] = value, in a kept node when a new entry is needed and one is there.
+  template <typename Value>
+  void assign(Map& map, const typename Map::key_type& key, Value&& value) {
+    if (const auto it = map.find(key); it != map.end()) {
+      it->second = std::forward<Value>(value);
+      return;
+    }
+    if (spare_.empty()) {
+      map.emplace(key, std::forward<Value>(value));
+      return;
+    }
+    typename Map::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = key;
+    node.mapped() = std::forward<Value>(value);
+    map.insert(std::move(node));
+  }
+  // Keeps the node of an entry taken out of the map; what it held is let go at once.
+  void keep(typename Map::node_type node) {
+    if (node.empty()) return;
+    node.mapped() = {};
+    spare_.push_back(std::move(node));
+  }
+
+ private:
+  std::vector<typename Map::node_type> spare_;
+};
+
 // A pool of items made by a factory. An item handed out stays in use until it is given back or
 // destroyed by its holder: callers may destroy what they were given instead of giving it back,
 // so a slot whose item no longer exists is free again and gets a new item on its turn. Without
@@ -165,7 +200,7 @@ class ObjectPool final : private engine::DeathWatcher {
     if (!Traits::alive(taken.Item)) return taken.Item;
     taken.Consume();
     free.erase(index);
-    lookup[Traits::key(taken.Item)] = index;
+    spare.assign(lookup, Traits::key(taken.Item), index);
     Traits::watch(taken.Item, this);
     return taken.Item;
   }
@@ -176,7 +211,7 @@ class ObjectPool final : private engine::DeathWatcher {
     const auto it = lookup.find(Traits::key(item));
     if (it == lookup.end()) return;
     Traits::watch(item, nullptr);
-    release(it);
+    release(it, /*keep_node=*/true);
   }
   // The untyped form: a value that does not hold a T is ignored.
   void ReleaseItem(const std::any& item) {
@@ -191,14 +226,19 @@ class ObjectPool final : private engine::DeathWatcher {
  private:
   using Lookup = std::unordered_map<Key, std::size_t>;
 
-  void release(typename Lookup::iterator it) {
+  void release(typename Lookup::iterator it, bool keep_node) {
     list[it->second]->Release();
     free.insert(it->second);
-    lookup.erase(it);
+    if (keep_node) {
+      spare.keep(lookup.extract(it));
+    } else {
+      lookup.erase(it);
+    }
   }
   void object_died(const engine::ObjectControl& control) noexcept override {
     if constexpr (std::is_convertible_v<const engine::ObjectControl*, Key>) {
-      if (const auto it = lookup.find(&control); it != lookup.end()) release(it);
+      // Told from a destructor, where keeping the node (which may allocate) has no place.
+      if (const auto it = lookup.find(&control); it != lookup.end()) release(it, false);
     }
   }
 
@@ -206,6 +246,7 @@ class ObjectPool final : private engine::DeathWatcher {
   std::vector<std::unique_ptr<Slot>> list;
   // Item in use -> its slot.
   Lookup lookup;
+  SpareNodes<Lookup> spare;
   // Slots not in use.
   detail::SlotSet free;
   std::function<T()> factoryFunc;
