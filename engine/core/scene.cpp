@@ -19,6 +19,43 @@ void collect(GameObject& root, std::vector<Handle<GameObject>>& out) {
   for (std::size_t i = 0; i < root.child_count(); ++i) collect(*root.child(i), out);
 }
 
+// The objects of one subtree, in a list kept from an earlier one: a board activates and
+// deactivates hundreds of small subtrees, and a list of its own for each would be allocated
+// and grown every time. Hooks that change other subtrees meanwhile take other lists.
+class SubtreeList {
+ public:
+  explicit SubtreeList(GameObject& root) {
+    std::vector<std::vector<Handle<GameObject>>>& kept = spares();
+    if (!kept.empty()) {
+      objects_ = std::move(kept.back());
+      kept.pop_back();
+    }
+    collect(root, objects_);
+  }
+  SubtreeList(const SubtreeList&) = delete;
+  SubtreeList& operator=(const SubtreeList&) = delete;
+  ~SubtreeList() {
+    objects_.clear();
+    std::vector<std::vector<Handle<GameObject>>>& kept = spares();
+    if (kept.size() >= kMaxKept) return;
+    try {
+      kept.push_back(std::move(objects_));
+    } catch (...) {
+      // Out of memory: the list is simply not kept.
+    }
+  }
+
+  [[nodiscard]] const std::vector<Handle<GameObject>>& objects() const { return objects_; }
+
+ private:
+  static constexpr std::size_t kMaxKept = 16;
+  static std::vector<std::vector<Handle<GameObject>>>& spares() {
+    thread_local std::vector<std::vector<Handle<GameObject>>> kept;
+    return kept;
+  }
+  std::vector<Handle<GameObject>> objects_;
+};
+
 }  // namespace
 
 Scene::Scene() {
@@ -179,8 +216,8 @@ void Scene::load() {
 }
 
 void Scene::activated(GameObject& root) {
-  std::vector<Handle<GameObject>> objects;
-  collect(root, objects);
+  const SubtreeList subtree(root);
+  const std::vector<Handle<GameObject>>& objects = subtree.objects();
   for (const auto& h : objects) {
     GameObject* o = h.get();
     if (!o || !o->active_in_hierarchy()) continue;
@@ -202,8 +239,8 @@ void Scene::activated(GameObject& root) {
 }
 
 void Scene::deactivated(GameObject& root) {
-  std::vector<Handle<GameObject>> objects;
-  collect(root, objects);
+  const SubtreeList subtree(root);
+  const std::vector<Handle<GameObject>>& objects = subtree.objects();
   for (const auto& h : objects) {
     GameObject* o = h.get();
     if (!o || o->active_in_hierarchy()) continue;
@@ -291,8 +328,8 @@ void Scene::destroy_immediate(Component& component) {
 void Scene::destroy_now(GameObject& object) {
   const Handle<GameObject> self(object);
   object.destroy_pending_ = true;
-  std::vector<Handle<GameObject>> objects;
-  collect(object, objects);
+  const SubtreeList subtree(object);
+  const std::vector<Handle<GameObject>>& objects = subtree.objects();
   for (const auto& h : objects) {
     if (GameObject* o = h.get()) {
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
