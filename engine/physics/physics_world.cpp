@@ -125,7 +125,7 @@ bool PhysicsWorld::refresh(Entry& e) {
     // A chain too deep to hold is never taken as unchanged.
     if (o) e.depth = kChainDepth + 1;
     e.params = c->shape_params();
-    e.shape = c->make_shape(e.object->transform().local_to_world());
+    e.shape = c->make_shape(world_matrix(e));
     e.bounds = e.shape.bounds();
     e.cached = true;
     grid_.place(slot, e.bounds);
@@ -135,6 +135,24 @@ bool PhysicsWorld::refresh(Entry& e) {
   e.trigger = c->is_trigger;
   e.layer = layer_bit(e.object->layer());
   return e.usable = true;
+}
+
+Mat4 PhysicsWorld::world_matrix(const Entry& e) {
+  const Transform& own = e.object->transform();
+  // Without a parent, or with a chain too deep to have been noted whole, there is nothing to
+  // share.
+  if (e.depth < 2 || e.depth > kChainDepth) return own.local_to_world();
+  const Link* above = e.chain + 1;
+  const std::size_t links = e.depth - 1;
+  ParentPlace& p = parent_place_;
+  // Versions are never reused, so the same objects at the same versions up to the root mean the
+  // same parent matrix.
+  if (p.depth != links || !std::equal(above, above + links, p.chain)) {
+    p.world = above->object->transform().local_to_world();
+    std::copy(above, above + links, p.chain);
+    p.depth = links;
+  }
+  return p.world * own.local_matrix();
 }
 
 bool PhysicsWorld::passes(const Entry& e, LayerMask mask, Triggers triggers, bool batched) {

@@ -103,6 +103,7 @@ class PhysicsWorld : public SceneService {
   struct Link {
     const GameObject* object = nullptr;
     std::uint64_t version = 0;
+    bool operator==(const Link&) const = default;
   };
   // Parent chains up to this deep are checked link by link; deeper ones are rebuilt every time.
   static constexpr std::size_t kChainDepth = 6;
@@ -144,6 +145,9 @@ class PhysicsWorld : public SceneService {
   // Brings the entry's shape (and its place in the grid) up to date; false when it takes no part
   // now.
   bool refresh(Entry& e);
+  // The world matrix of an entry whose chain was just noted: its parent's from `parent_place_`
+  // when the last shape built hung from the same chain, times its own local matrix.
+  [[nodiscard]] Mat4 world_matrix(const Entry& e);
   // Whether the entry passes a query's filter, on its values as they stand or, inside a batch,
   // as they were when the batch checked them.
   [[nodiscard]] static bool passes(const Entry& e, LayerMask mask, Triggers triggers, bool batched);
@@ -159,6 +163,15 @@ class PhysicsWorld : public SceneService {
   std::vector<std::size_t> candidates_;  // scratch: the colliders one body may touch
   // Slots that entered the world while a batch was open, for the batch's next query to check.
   std::vector<std::size_t> late_slots_;
+  // The parent chain (links above the collider's own object, up to the root) of the last shape
+  // built, and that parent's world matrix. A board's cells hang from one parent, so a new board
+  // works out that parent's place once instead of once per cell.
+  struct ParentPlace {
+    Link chain[kChainDepth];
+    std::size_t depth = 0;  // 0: nothing noted
+    Mat4 world{1};
+  };
+  ParentPlace parent_place_;
   // Cells of one unit, a board cell's size: a ray from a board cell to its neighbour looks at the
   // few boxes around the two (half as many as in cells of two units).
   SpatialGrid grid_{1.0f};

@@ -299,6 +299,50 @@ TEST_F(RaycastTest, QueriesFollowEveryChange) {
   EXPECT_EQ(world().collider_count(), 0u);
 }
 
+// Cells under a common parent share its world place: each shape must still follow a change
+// anywhere up its own chain, and a cell moved under another parent takes that parent's place.
+TEST_F(RaycastTest, SiblingShapesFollowTheirOwnParentChain) {
+  GameObject& near_row = board->create_child("NearRow");
+  GameObject& far_row = board->create_child("FarRow");
+  far_row.transform().set_local_position({0, 0, 4});
+  auto cell_in = [&](GameObject& row, const std::string& name, int x) -> GameObject& {
+    GameObject& c = cell(name, x, 2, false);
+    c.set_parent(&row, /*keep_world=*/false);
+    c.transform().set_local_position({static_cast<float>(x), 0, 2});
+    return c;
+  };
+  GameObject& a = cell_in(near_row, "A", 0);
+  cell_in(near_row, "B", 1);
+  auto distance = [&](int x) -> float {
+    const auto hit = world().raycast({{static_cast<float>(x), 0.5f, 0}, kForward}, 100, kGround);
+    return hit ? hit->distance : -1.0f;
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    float a, b, c;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, 1.5f, 1.5f, -1},
+      {"board moved", [&] { board->transform().set_position({0, 0, 1}); }, 2.5f, 2.5f, -1},
+      {"near row moved", [&] { near_row.transform().set_local_position({0, 0, 2}); }, 4.5f, 4.5f,
+       -1},
+      {"C added in the far row", [&] { cell_in(far_row, "C", 2); }, 4.5f, 4.5f, 6.5f},
+      {"A under the far row", [&] { a.set_parent(&far_row, /*keep_world=*/false); }, 6.5f, 4.5f,
+       6.5f},
+      {"far row turned a half about the board", [&] {
+         far_row.transform().set_local_position({0, 0, 8});
+         far_row.transform().set_local_euler_angles({0, 180, 0});
+       }, 6.5f, 4.5f, -1},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    EXPECT_NEAR(distance(0), s.a, 1e-5f) << s.change << ": A";
+    EXPECT_NEAR(distance(1), s.b, 1e-5f) << s.change << ": B";
+    EXPECT_NEAR(distance(2), s.c, 1e-5f) << s.change << ": C";
+  }
+}
+
 // Inside a batch every ray answers as it would alone; a collider destroyed at once during the
 // batch drops out.
 TEST_F(RaycastTest, BatchAnswersLikeSingleQueries) {
