@@ -309,6 +309,69 @@ TEST_F(GlRenderTest, LabelsOfOtherSizesInOneFrameEachKeepTheirSize) {
   EXPECT_EQ(changed(together, 0, mid - 50, kWidth, mid + 50), 0);
 }
 
+// A panel growing into view asks for its icons at a new pixel size in every frame, more glyphs
+// over its entry than the atlas holds: every icon and every label shows in every frame of it.
+TEST_F(GlRenderTest, APanelGrowingIntoViewNeverDrawsWithAGlyphMissing) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  frame();
+  const std::vector<std::uint8_t> blank = pixels;
+  GameObject& panel = canvas.create_child("Panel");
+  panel.add_component<RectTransform>().stretch();
+  // Canvas units (the canvas is 750 x 1334, twice the window): labels across the middle and,
+  // between them in drawing order, a large icon centred on each corner of the window,
+  // 450 pixels wide at full size.
+  struct Part {
+    Vec2 at;
+    bool icon;
+  };
+  const Part parts[] = {{{-250, 0}, false}, {{-375, 667}, true},  {{375, 667}, true},
+                        {{0, 0}, false},    {{-375, -667}, true}, {{375, -667}, true},
+                        {{250, 0}, false}};
+  const char* const labels[] = {"W", "M", "永"};
+  // Icons solid at their middle: a circle, a square, a stop sign and a star.
+  const char32_t icons[] = {0xF111, 0xF0C8, 0xF04D, 0xF005};
+  int label = 0, icon = 0;
+  for (const Part& part : parts) {
+    GameObject& o = panel.create_child(part.icon ? "Icon" : "Label");
+    auto& rt = o.add_component<RectTransform>();
+    rt.anchored_position = part.at;
+    if (part.icon) {
+      rt.size_delta = {1000, 1000};
+      SpriteData dot;
+      dot.shape = SpriteShape::icon;
+      dot.icon = icons[icon++];
+      auto& image = o.add_component<Image>();
+      image.sprite = make_sprite(dot);
+      image.color = {0.9f, 0.1f, 0.1f, 1};
+    } else {
+      rt.size_delta = {240, 240};
+      auto& text = o.add_component<Text>();
+      text.font_size = 150;
+      text.color = {0.1f, 0.1f, 0.2f, 1};
+      text.text = labels[label++];
+    }
+  }
+  constexpr int kFrames = 40;
+  for (int k = 1; k <= kFrames; ++k) {
+    const float t = static_cast<float>(k) / kFrames;
+    panel.transform().set_local_scale({t, t, 1});
+    frame();
+    if (k < 5) continue;  // too small to find reliably
+    for (const Part& part : parts) {
+      // Window pixels of the part's centre, and a box well inside its ink there.
+      const int cx =
+          std::clamp(static_cast<int>(kWidth / 2.0f + part.at.x * 0.5f * t), 3, kWidth - 4);
+      const int cy =
+          std::clamp(static_cast<int>(kHeight / 2.0f - part.at.y * 0.5f * t), 3, kHeight - 4);
+      const int r = part.icon ? 3 : std::max(3, static_cast<int>(30 * t));
+      EXPECT_GT(changed(blank, cx - r, cy - r, cx + r + 1, cy + r + 1), 0)
+          << (part.icon ? "an icon" : "a label") << " at " << part.at.x << ", " << part.at.y
+          << " is missing in frame " << k;
+    }
+  }
+}
+
 TEST_F(GlRenderTest, TextMeshesDrawOnTheBoard) {
   frame();
   const std::vector<std::uint8_t> blank = pixels;

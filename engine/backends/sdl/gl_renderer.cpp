@@ -530,9 +530,18 @@ bool GlRenderer::ensure_targets() {
 }
 
 void GlRenderer::render(Scene& scene) {
-  stats_ = {};
   if (!ensure_targets()) return;
   atlas_.begin_frame();
+  draw_frame(scene);
+  // A frame that ran out of glyph room is drawn again on the emptied atlas, so no text shows with
+  // letters missing (once: the second drawing begins on an empty atlas).
+  while (atlas_.start_over_if_dropped()) draw_frame(scene);
+  drawn_ = true;
+  if (++frames_ % 120 == 0) resources_.sweep();
+}
+
+void GlRenderer::draw_frame(Scene& scene) {
+  stats_ = {};
 
   collect_render_set(scene, set_);
   std::vector<Camera*> cameras = set_.cameras;
@@ -580,8 +589,6 @@ void GlRenderer::render(Scene& scene) {
                       GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  drawn_ = true;
-  if (++frames_ % 120 == 0) resources_.sweep();
 }
 
 void GlRenderer::smooth_into_picture() {

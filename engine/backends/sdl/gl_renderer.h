@@ -33,7 +33,8 @@ struct GlRendererOptions {
 // into it first when something shows it (see Camera::target_texture), each through the layers of
 // its culling mask. Each frame is drawn into an offscreen target (multisampled when the driver
 // offers it) and resolved into a picture that stays readable until the next frame, for screenshots
-// and screen captures, and is copied to the window by the backend. Every call needs the GL context current.
+// and screen captures, and is copied to the window by the backend. Every call needs the GL context
+// current.
 class GlRenderer final : public SceneRenderer {
  public:
   struct Stats {
@@ -69,6 +70,8 @@ class GlRenderer final : public SceneRenderer {
   bool init(const GlRendererOptions& options, std::string& error);
   bool ensure_targets();
   void release_targets();
+  // One drawing of the scene into the targets (render draws it again when glyphs ran short).
+  void draw_frame(Scene& scene);
   void draw_camera(const Camera* camera, bool first, float aspect);
 
   // A camera's own picture: drawn into a framebuffer of the texture's size, then read back into

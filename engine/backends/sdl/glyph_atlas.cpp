@@ -116,11 +116,28 @@ GlyphAtlas::Face& GlyphAtlas::face(int pixel_size) {
 }
 
 void GlyphAtlas::begin_frame() {
-  if (full_) reset();
+  if (full_ || used() > 0.5f) reset();
+  began_fresh_ = shelf_x_ == 0 && shelf_y_ == 0;
+  dropped_ = false;
+}
+
+bool GlyphAtlas::start_over_if_dropped() {
+  if (!dropped_) return false;
+  dropped_ = false;
+  if (began_fresh_) {
+    if (!warned_overflow_)
+      log_warning("text: one frame's glyphs do not fit the atlas; some are left out");
+    warned_overflow_ = true;
+    return false;
+  }
+  reset();
+  began_fresh_ = true;
+  return true;
 }
 
 void GlyphAtlas::reset() {
   glyphs_.clear();
+  missing_.clear();
   shelf_x_ = shelf_y_ = shelf_h_ = 0;
   full_ = false;
 }
@@ -148,7 +165,11 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
   if (!ready()) return nullptr;
   const auto key = std::make_pair(pixel_size, code);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-  if (missing_.count(key) || full_) return nullptr;
+  if (missing_.count(key)) return nullptr;
+  if (full_) {
+    dropped_ = true;
+    return nullptr;
+  }
 
   Face& f = face(pixel_size);
   const bool private_use = code >= 0xE000 && code <= 0xF8FF;
@@ -212,7 +233,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
         g.offset = Vec2(static_cast<float>(x0), top);
       } else if (x1 >= 0) {
         SDL_FreeSurface(surface);
-        return nullptr;  // atlas full: skipped this frame, drawn again after the reset
+        dropped_ = true;  // atlas full: the frame is drawn again on a fresh one
+        return nullptr;
       }
       SDL_FreeSurface(surface);
     }

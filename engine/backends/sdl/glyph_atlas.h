@@ -41,12 +41,22 @@ class GlyphAtlas {
   [[nodiscard]] bool ready() const { return !main_path_.empty(); }
 
   // Null when the code point cannot be drawn (no face has it, or the atlas is full this frame).
+  // The pointer stays good until the atlas starts over (begin_frame or start_over_if_dropped).
   const Glyph* glyph(char32_t code, int pixel_size);
   [[nodiscard]] float kerning(char32_t left, char32_t right, int pixel_size);
   [[nodiscard]] float line_height(int pixel_size);
 
-  // Call before drawing a frame: an atlas that filled up last frame starts over.
+  // Call before drawing a frame: an atlas more than half full starts over, so the frame has at
+  // least half of it for glyphs it has not made yet.
   void begin_frame();
+  // After drawing a frame: true when a glyph was left out for want of room and the frame began
+  // on an atlas that already held glyphs; the atlas has then started over and the frame should
+  // be drawn again. A frame that fills a fresh atlas on its own keeps what fitted (logged once).
+  [[nodiscard]] bool start_over_if_dropped();
+  // How much of the texture's height the packed glyphs take, 0 to 1.
+  [[nodiscard]] float used() const {
+    return static_cast<float>(shelf_y_ + shelf_h_) / static_cast<float>(kSize);
+  }
   [[nodiscard]] GLuint texture() const { return texture_; }
 
  private:
@@ -71,6 +81,9 @@ class GlyphAtlas {
   GLuint texture_ = 0;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool full_ = false;
+  bool dropped_ = false;     // a glyph was left out since the frame began
+  bool began_fresh_ = true;  // the frame began on an empty atlas
+  bool warned_overflow_ = false;
   bool ttf_started_ = false;
 };
 
