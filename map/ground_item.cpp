@@ -74,14 +74,17 @@ void GroundItem::update_mesh() {
     (*four_axis_detection)[static_cast<std::size_t>(i)] = found;
   }
   _str = neighbour_key(*four_axis_detection);
+  // The entry is looked up once for the mesh and the turn.
+  const std::optional<GroundTile> tile = ground_tile(*four_axis_detection);
 
   // Without the registry there is no mesh to give: the cell is then not drawn, as for a key
   // without an entry.
   const ResourcesController* resources = ResourcesController::Instance();
-  engine::MeshPtr mesh = resources ? resources->get_ground_mesh(*four_axis_detection) : nullptr;
+  engine::MeshPtr mesh =
+      resources ? resources->get_ground_mesh(tile ? tile->mesh : std::string_view(_str)) : nullptr;
   if (auto* filter = game_object().get_component<engine::MeshFilter>())
     filter->mesh = std::move(mesh);
-  transform().set_local_euler_angles(get_euler_angle());
+  transform().set_local_euler_angles({0, tile ? static_cast<float>(tile->angle) : 0.0f, 0});
 }
 
 }  // namespace pondrix

@@ -177,25 +177,34 @@ const std::vector<std::int16_t>& index_table() {
   return table;
 }
 
-}  // namespace
-
-std::string neighbour_key(const AroundArray& classes) {
-  std::string key(kAroundCount, '0');
-  for (int i = 0; i < kAroundCount; ++i) {
-    const Around_Type c = classes[static_cast<std::size_t>(i)];
-    key[static_cast<std::size_t>(i)] = c == Around_Type::Item     ? '1'
-                                       : c == Around_Type::Ground ? '2'
-                                                                  : '0';
-  }
-  return key;
+// The key's character for one direction.
+char key_char(Around_Type c) {
+  return c == Around_Type::Item ? '1' : c == Around_Type::Ground ? '2' : '0';
 }
 
-std::optional<GroundTile> ground_tile(std::string_view key) {
-  const int index = key_index(key);
+std::optional<GroundTile> entry_at(int index) {
   if (index < 0) return std::nullopt;
   const std::int16_t at = index_table()[static_cast<std::size_t>(index)];
   if (at < 0) return std::nullopt;
   return kTable[at];
+}
+
+}  // namespace
+
+std::string neighbour_key(const AroundArray& classes) {
+  std::string key(kAroundCount, '0');
+  for (std::size_t i = 0; i < classes.size(); ++i) key[i] = key_char(classes[i]);
+  return key;
+}
+
+std::optional<GroundTile> ground_tile(std::string_view key) {
+  return entry_at(key_index(key));
+}
+
+std::optional<GroundTile> ground_tile(const AroundArray& classes) {
+  int index = 0;
+  for (const Around_Type c : classes) index = index * 3 + (key_char(c) - '0');
+  return entry_at(index);
 }
 
 std::span<const GroundTile> ground_tiling_table() {

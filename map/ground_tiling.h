@@ -35,6 +35,8 @@ struct GroundTile {
 
 // The entry of `key`; nothing for a key the table does not hold (such cells are not drawn).
 [[nodiscard]] std::optional<GroundTile> ground_tile(std::string_view key);
+// The same entry as for `neighbour_key(classes)`, without spelling the key out.
+[[nodiscard]] std::optional<GroundTile> ground_tile(const AroundArray& classes);
 
 // Every entry, grouped by mesh and angle.
 [[nodiscard]] std::span<const GroundTile> ground_tiling_table();

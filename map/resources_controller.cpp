@@ -305,9 +305,9 @@ engine::MeshPtr ResourcesController::get_ground_mesh(std::string_view name) cons
 }
 
 engine::MeshPtr ResourcesController::get_ground_mesh(const AroundArray& four_axis) const {
-  const std::string key = neighbour_key(four_axis);
-  const std::optional<GroundTile> tile = ground_tile(key);
-  return get_ground_mesh(tile ? tile->mesh : std::string_view(key));
+  if (const std::optional<GroundTile> tile = ground_tile(four_axis))
+    return get_ground_mesh(tile->mesh);
+  return get_ground_mesh(neighbour_key(four_axis));
 }
 
 const skin_data* ResourcesController::get_player_skin_message(int index) const {

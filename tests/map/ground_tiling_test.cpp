@@ -140,4 +140,20 @@ TEST(NeighbourKey, WritesItemGroundAndNilAsOneTwoZero) {
 }
 
 }  // namespace
+// Every one of the 3^8 neighbourhoods finds the same entry (or none) from its classes as from
+// its spelt-out key.
+TEST(NeighbourKey, ClassesFindTheEntryTheirKeyFinds) {
+  AroundArray classes{};
+  for (int n = 0; n < 6561; ++n) {
+    for (int i = 0, rest = n; i < kAroundCount; ++i, rest /= 3) {
+      classes[static_cast<std::size_t>(i)] = static_cast<Around_Type>(rest % 3);
+    }
+    const std::string key = neighbour_key(classes);
+    const std::optional<GroundTile> by_key = ground_tile(key);
+    const std::optional<GroundTile> by_classes = ground_tile(classes);
+    ASSERT_EQ(by_classes.has_value(), by_key.has_value()) << key;
+    if (by_key) EXPECT_EQ(by_classes->key, by_key->key) << key;
+  }
+}
+
 }  // namespace pondrix
