@@ -152,7 +152,9 @@ TEST(NeighbourKey, ClassesFindTheEntryTheirKeyFinds) {
     const std::optional<GroundTile> by_key = ground_tile(key);
     const std::optional<GroundTile> by_classes = ground_tile(classes);
     ASSERT_EQ(by_classes.has_value(), by_key.has_value()) << key;
-    if (by_key) EXPECT_EQ(by_classes->key, by_key->key) << key;
+    if (by_key) {
+      EXPECT_EQ(by_classes->key, by_key->key) << key;
+    }
   }
 }
 
