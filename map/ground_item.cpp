@@ -55,9 +55,11 @@ void GroundItem::update_mesh() {
   if (!four_axis_detection) return;
   engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
   const engine::Vec3 origin = transform().position() + engine::kUp * kRayHeight;
-  // The cell's axes once for all eight directions (get_axis would walk up to them for each).
-  const engine::Vec3 forward = transform().forward();
-  const engine::Vec3 right = transform().right();
+  // The cell's axes once for all eight directions (get_axis would walk up to them for each),
+  // from one walk up to its world rotation.
+  const engine::Quat turn = transform().rotation();
+  const engine::Vec3 forward = turn * engine::kForward;
+  const engine::Vec3 right = turn * engine::kRight;
   for (int i = 0; i < kAroundCount; ++i) {
     const std::optional<engine::RaycastHit> hit = physics.raycast(
         engine::Ray{origin, eight_axis(forward, right, i)}, kRayLength, _mask,
