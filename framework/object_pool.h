@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"

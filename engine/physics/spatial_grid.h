@@ -10,9 +10,9 @@
 namespace engine {
 
 // A uniform grid of cubic cells over world space that lists, per cell, the items whose bounds
-// overlap it (bounds that end on a cell's face are not in the cell beyond), so that a ray or a box asks only the items near its path instead of every item.
-// It is a filter, never an answer: it hands out candidates (each at most once per query) and the
-// caller runs its exact test on them.
+// overlap it (bounds that end on a cell's face are not in the cell beyond), so that a ray or a box
+// asks only the items near its path instead of every item. It is a filter, never an answer: it
+// hands out candidates (each at most once per query) and the caller runs its exact test on them.
 //
 // Cells are kept densely over the box the items occupy, which grows (and re-buckets every item)
 // when an item lands outside it. Items whose bounds are not finite, reach too far from the origin

@@ -3,12 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/backends/sdl/png_writer.h"
 #include "engine/core/log.h"
