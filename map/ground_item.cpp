@@ -1,5 +1,7 @@
 #include "map/ground_item.h"
 
+#include <array>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -60,20 +62,24 @@ void GroundItem::update_mesh() {
   const engine::Quat turn = transform().rotation();
   const engine::Vec3 forward = turn * engine::kForward;
   const engine::Vec3 right = turn * engine::kRight;
+  std::array<engine::Vec3, kAroundCount> directions;
   for (int i = 0; i < kAroundCount; ++i) {
-    const std::optional<engine::RaycastHit> hit = physics.raycast(
-        engine::Ray{origin, eight_axis(forward, right, i)}, kRayLength, _mask,
-        engine::Triggers::include);
+    directions[static_cast<std::size_t>(i)] = eight_axis(forward, right, i);
+  }
+  // The eight rays leave from one point: the colliders around it are looked up once for all.
+  std::array<const engine::Collider*, kAroundCount> hits{};
+  physics.raycast_fan(origin, directions, kRayLength, _mask, engine::Triggers::include, hits);
+  for (std::size_t i = 0; i < hits.size(); ++i) {
     Around_Type found = Around_Type::Nil;
-    if (const engine::Collider* collider = hit ? hit->collider.get() : nullptr) {
-      const engine::GameObject& other = collider->game_object();
+    if (hits[i]) {
+      const engine::GameObject& other = hits[i]->game_object();
       if (other.compare_tag(SlidewayItem::kTag)) {
         found = Around_Type::Item;
       } else if (other.name() == kTriggerCopyName) {
         found = Around_Type::Ground;
       }
     }
-    (*four_axis_detection)[static_cast<std::size_t>(i)] = found;
+    (*four_axis_detection)[i] = found;
   }
   _str = neighbour_key(*four_axis_detection);
   // The entry is looked up once for the mesh and the turn.

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -161,19 +162,11 @@ bool PhysicsWorld::passes(const Entry& e, LayerMask mask, Triggers triggers, boo
          !(e.raw->is_trigger && triggers == Triggers::ignore);
 }
 
-template <typename Visit>
-void PhysicsWorld::cast(const Ray& ray, float max_distance, LayerMask mask, Triggers triggers,
-                        Visit visit) {
-  const float length = glm::length(ray.direction);
-  if (!(length > 0) || !std::isfinite(length) || !finite(ray.origin) || !(max_distance >= 0)) {
-    return;
-  }
-  const Vec3 direction = ray.direction / length;
-  const bool batched = batch_depth_ > 0;
-  // Shapes first, so that the grid holds every collider the ray may report where it stands now.
+bool PhysicsWorld::prepare(LayerMask mask, Triggers triggers) {
+  // Shapes first, so that the grid holds every collider a ray may report where it stands now.
   // Inside a batch only the colliders that came after its start need a look; otherwise each one
   // that passes the filter does.
-  if (batched) {
+  if (batch_depth_ > 0) {
     for (const std::size_t slot : late_slots_) {
       Entry& e = entries_[slot];
       if (e.raw && e.checked_in != batch_) {
@@ -182,49 +175,75 @@ void PhysicsWorld::cast(const Ray& ray, float max_distance, LayerMask mask, Trig
       }
     }
     late_slots_.clear();
-  } else {
-    for (Entry& e : entries_) {
-      if (e.raw && passes(e, mask, triggers, false)) refresh(e);
-    }
+    return true;
   }
-  const RaySlabs slabs(ray.origin, direction);
-  grid_.along_ray(ray.origin, direction, max_distance, [&](SpatialGrid::Item slot, float reach) {
+  for (Entry& e : entries_) {
+    if (e.raw && passes(e, mask, triggers, false)) refresh(e);
+  }
+  return false;
+}
+
+template <typename Visit>
+void PhysicsWorld::cast(const Vec3& origin, const Vec3& direction, float max_distance,
+                        LayerMask mask, Triggers triggers, bool batched, Visit visit) {
+  const RaySlabs slabs(origin, direction);
+  grid_.along_ray(origin, direction, max_distance, [&](SpatialGrid::Item slot, float reach) {
     Entry& e = entries_[slot];
     if (!e.raw || !e.usable || !passes(e, mask, triggers, batched)) return reach;
     if (!slabs.meets(e.bounds, reach)) return reach;
-    const std::optional<RayEntry> entry = ray_entry(e.shape, ray.origin, direction);
+    const std::optional<RayEntry> entry = ray_entry(e.shape, origin, direction);
     if (!entry || entry->distance > reach) return reach;
-    return visit(e, *entry, direction, reach);
+    return visit(e, *entry, reach);
   });
 }
 
+PhysicsWorld::Nearest PhysicsWorld::nearest(const Vec3& origin, const Vec3& direction,
+                                            float max_distance, LayerMask mask, Triggers triggers,
+                                            bool batched) {
+  Nearest best;
+  cast(origin, direction, max_distance, mask, triggers, batched,
+       [&](const Entry& e, const RayEntry& entry, float reach) {
+         // Slots are reused, so equal distances are settled by registration order, not slot order.
+         if (nearer(e, entry, best)) best = {&e, entry};
+         return std::min(reach, best.hit.distance);
+       });
+  return best;
+}
+
+namespace {
+
+// The unit direction of a ray that can hit anything.
+bool usable_ray(const Vec3& origin, const Vec3& direction, float max_distance, Vec3& unit) {
+  const float length = glm::length(direction);
+  if (!(length > 0) || !std::isfinite(length) || !finite(origin) || !(max_distance >= 0)) {
+    return false;
+  }
+  unit = direction / length;
+  return true;
+}
+
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, LayerMask mask,
                                                 Triggers triggers) {
-  const Entry* best = nullptr;
-  RayEntry best_entry;
-  Vec3 unit{0};
-  cast(ray, max_distance, mask, triggers,
-       [&](const Entry& e, const RayEntry& entry, const Vec3& direction, float reach) {
-         // Slots are reused, so equal distances are settled by registration order, not slot order.
-         if (!best || entry.distance < best_entry.distance ||
-             (entry.distance == best_entry.distance && e.id < best->id)) {
-           best = &e;
-           best_entry = entry;
-           unit = direction;
-         }
-         return std::min(reach, best_entry.distance);
-       });
-  if (!best) return std::nullopt;
-  return RaycastHit{best_entry.distance, ray.origin + unit * best_entry.distance, best_entry.normal,
-                    best->collider};
+  Vec3 unit;
+  if (!usable_ray(ray.origin, ray.direction, max_distance, unit)) return std::nullopt;
+  const bool batched = prepare(mask, triggers);
+  const Nearest best = nearest(ray.origin, unit, max_distance, mask, triggers, batched);
+  if (!best.entry) return std::nullopt;
+  return RaycastHit{best.hit.distance, ray.origin + unit * best.hit.distance, best.hit.normal,
+                    best.entry->collider};
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_distance,
                                                   LayerMask mask, Triggers triggers) {
+  Vec3 unit;
+  if (!usable_ray(ray.origin, ray.direction, max_distance, unit)) return {};
+  const bool batched = prepare(mask, triggers);
   std::vector<std::pair<std::uint64_t, RaycastHit>> found;
-  cast(ray, max_distance, mask, triggers,
-       [&](const Entry& e, const RayEntry& entry, const Vec3& direction, float reach) {
-         found.push_back({e.id, RaycastHit{entry.distance, ray.origin + direction * entry.distance,
+  cast(ray.origin, unit, max_distance, mask, triggers, batched,
+       [&](const Entry& e, const RayEntry& entry, float reach) {
+         found.push_back({e.id, RaycastHit{entry.distance, ray.origin + unit * entry.distance,
                                            entry.normal, e.collider}});
          return reach;
        });
@@ -236,6 +255,48 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_dist
   hits.reserve(found.size());
   for (auto& f : found) hits.push_back(std::move(f.second));
   return hits;
+}
+
+void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directions,
+                               float max_distance, LayerMask mask, Triggers triggers,
+                               std::span<const Collider*> hits) {
+  assert(hits.size() >= directions.size());
+  std::fill(hits.begin(), hits.end(), nullptr);
+  if (!finite(origin) || !(max_distance >= 0)) return;
+  const bool batched = prepare(mask, triggers);
+  // Every collider the rays may enter while they are within `reach` of the origin on every axis
+  // sits in a grid cell that box overlaps. One that holds the origin is never reported, whatever
+  // the direction.
+  const float reach = grid_.cell_size();
+  near_.clear();
+  grid_.within({origin - Vec3(reach), origin + Vec3(reach)}, [&](SpatialGrid::Item slot) {
+    const Entry& e = entries_[slot];
+    if (e.raw && e.usable && passes(e, mask, triggers, batched) && !e.shape.contains(origin)) {
+      near_.push_back(&e);
+    }
+  });
+  for (std::size_t i = 0; i < directions.size(); ++i) {
+    Vec3 unit;
+    if (!usable_ray(origin, directions[i], max_distance, unit)) continue;
+    // How far the ray stays within the gathered reach, less a margin for rounding.
+    const float inside =
+        0.999f * reach / std::max({std::abs(unit.x), std::abs(unit.y), std::abs(unit.z)});
+    const RaySlabs slabs(origin, unit);
+    Nearest best;
+    for (const Entry* e : near_) {
+      if (!slabs.meets(e->bounds, max_distance)) continue;
+      const std::optional<RayEntry> entry = ray_entry(e->shape, origin, unit);
+      if (entry && entry->distance <= max_distance && nearer(*e, *entry, best)) {
+        best = {e, *entry};
+      }
+    }
+    // A hit before the ray leaves the gathered reach has nothing nearer beyond it; otherwise
+    // the ray is walked through the grid like any other.
+    if (!(best.entry ? best.hit.distance < inside : max_distance < inside)) {
+      best = nearest(origin, unit, max_distance, mask, triggers, batched);
+    }
+    if (best.entry) hits[i] = best.entry->raw;
+  }
 }
 
 void PhysicsWorld::gather_body(Rigidbody& body, std::size_t index, GameObject& object,

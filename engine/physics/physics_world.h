@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -70,6 +71,13 @@ class PhysicsWorld : public SceneService {
   [[nodiscard]] std::vector<RaycastHit> raycast_all(
       const Ray& ray, float max_distance = std::numeric_limits<float>::infinity(),
       LayerMask mask = kAllLayers, Triggers triggers = Triggers::ignore);
+  // Rays from one origin, such as a board cell's look in eight directions: `hits[i]` becomes the
+  // collider raycast would report for `directions[i]` (null for none). The colliders within a
+  // cell of the origin are gathered once for all the rays, so a ray that hits one of them costs
+  // a few exact tests instead of a walk through the grid; a ray that meets none of them is cast
+  // on its own. The pointers are for use at once: they do not outlive a change to the scene.
+  void raycast_fan(const Vec3& origin, std::span<const Vec3> directions, float max_distance,
+                   LayerMask mask, Triggers triggers, std::span<const Collider*> hits);
 
   // A run of queries over a scene that does not change in between, such as the auto-tiling pass
   // that casts eight rays from every ground cell of a fresh board. While a Batch lives, the
@@ -151,8 +159,26 @@ class PhysicsWorld : public SceneService {
   // Whether the entry passes a query's filter, on its values as they stand or, inside a batch,
   // as they were when the batch checked them.
   [[nodiscard]] static bool passes(const Entry& e, LayerMask mask, Triggers triggers, bool batched);
+  // Brings every shape a query with this filter may report up to date (inside a batch, only
+  // those that came after its start); true inside a batch.
+  bool prepare(LayerMask mask, Triggers triggers);
+  // The colliders the ray from `origin` along the unit `direction` enters within `max_distance`,
+  // handed to `visit(entry, hit, reach)` as the grid finds them; `visit` returns the reach from
+  // then on. Shapes must be prepared for the filter.
   template <typename Visit>
-  void cast(const Ray& ray, float max_distance, LayerMask mask, Triggers triggers, Visit visit);
+  void cast(const Vec3& origin, const Vec3& direction, float max_distance, LayerMask mask,
+            Triggers triggers, bool batched, Visit visit);
+  // The first of them, with equal distances going to the collider that registered first.
+  struct Nearest {
+    const Entry* entry = nullptr;
+    RayEntry hit;
+  };
+  [[nodiscard]] Nearest nearest(const Vec3& origin, const Vec3& direction, float max_distance,
+                                LayerMask mask, Triggers triggers, bool batched);
+  [[nodiscard]] static bool nearer(const Entry& e, const RayEntry& hit, const Nearest& best) {
+    return !best.entry || hit.distance < best.hit.distance ||
+           (hit.distance == best.hit.distance && e.id < best.entry->id);
+  }
   void gather_body(Rigidbody& body, std::size_t index, GameObject& object, bool jumped);
   void deliver(ContactKind kind, const Handle<Collider>& a, const Handle<Collider>& b);
 
@@ -161,6 +187,7 @@ class PhysicsWorld : public SceneService {
   std::vector<Handle<Rigidbody>> bodies_;
   std::vector<std::size_t> body_slots_;  // slots of this step's body colliders
   std::vector<std::size_t> candidates_;  // scratch: the colliders one body may touch
+  std::vector<const Entry*> near_;       // scratch: the colliders around a fan's origin
   // Slots that entered the world while a batch was open, for the batch's next query to check.
   std::vector<std::size_t> late_slots_;
   // The parent chain (links above the collider's own object, up to the root) of the last shape

@@ -31,6 +31,7 @@ class SpatialGrid {
     return item < places_.size() && places_[item].kind != Place::Kind::absent;
   }
   [[nodiscard]] std::size_t size() const { return count_; }
+  [[nodiscard]] float cell_size() const { return cell_size_; }
 
   // Every item whose cells a ray from `origin` along the unit `direction` crosses, nearer cells
   // first, until `reach`: `visit(item, reach)` returns the reach from then on (a nearest-hit

@@ -369,6 +369,68 @@ TEST_F(RaycastTest, BatchAnswersLikeSingleQueries) {
   }
 }
 
+// A fan of rays from one origin reports, ray by ray, what each would report alone: near hits
+// and far ones, gaps, a turned box whose bounds reach into other cells, a sphere, two boxes in
+// one place (the first registered wins), origins inside boxes, between cells and off the grid,
+// short reaches and every filter, in and out of a batch.
+TEST_F(RaycastTest, FanAnswersLikeSingleRays) {
+  for (int i = 0; i < 70; ++i) {
+    const int x = (i * 7) % 13 - 3;
+    const int z = (i * 5) % 11 - 2;
+    if ((x + 2 * z) % 5 == 0) continue;  // gaps, so that some rays go far
+    cell("C" + std::to_string(i), x, z, i % 3 == 0);
+  }
+  cell("Twin1", 12, 4, false);
+  cell("Twin2", 12, 4, false);
+  cell("Turned", 4, 11, false).transform().set_euler_angles({0, 30, 0});
+  GameObject& ball = scene->create_object("Ball");
+  ball.transform().set_position({-5, 0.5f, 3.3f});
+  ball.add_component<SphereCollider>().radius = 0.7f;
+
+  std::vector<Vec3> directions;
+  for (const float yaw : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f, 10.0f}) {
+    directions.push_back(quat_from_euler({0, yaw, 0}) * kForward);
+  }
+  directions.insert(directions.end(), {kUp, -kUp, {2, 0.1f, -1}, {0, 0, 0}, {7, 0, 7}});
+  std::vector<Vec3> origins;
+  for (int x = -6; x <= 13; x += 1) {
+    for (int z = -3; z <= 12; z += 3) origins.push_back({float(x), 0.5f, float(z)});
+  }
+  origins.insert(origins.end(), {{0.5f, 0.5f, 0.5f}, {11.7f, 0.2f, 4.1f}, {-5, 1.1f, 3.3f},
+                                 {4.2f, 0.5f, 10.4f}, {40, 0.5f, 40}, {-5, 3, 3.3f}});
+  struct Filter {
+    float max;
+    LayerMask mask;
+    Triggers triggers;
+  };
+  const Filter filters[] = {{100, kAllLayers, Triggers::include},
+                            {100, kGround, Triggers::ignore},
+                            {100, kTiles, Triggers::include},
+                            {0.5f, kAllLayers, Triggers::include},
+                            {0.3f, kAllLayers, Triggers::include},
+                            {1.9f, kAllLayers, Triggers::ignore}};
+  auto check = [&](const char* when) {
+    int hits = 0;
+    for (const Filter& f : filters) {
+      for (const Vec3& origin : origins) {
+        std::vector<const Collider*> fan(directions.size(), ball.get_component<SphereCollider>());
+        world().raycast_fan(origin, directions, f.max, f.mask, f.triggers, fan);
+        for (std::size_t i = 0; i < directions.size(); ++i) {
+          const auto alone = world().raycast({origin, directions[i]}, f.max, f.mask, f.triggers);
+          EXPECT_EQ(fan[i], alone ? alone->collider.get() : nullptr)
+              << when << ": from " << origin.x << ", " << origin.y << ", " << origin.z
+              << " towards " << i << " within " << f.max;
+          hits += alone ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_GT(hits, 500) << when;  // the scene is not empty of answers
+  };
+  check("alone");
+  const PhysicsWorld::Batch batch(world());
+  check("in a batch");
+}
+
 // A hit handle held past the collider's life reads as empty instead of dangling.
 TEST_F(RaycastTest, HeldHitOutlivesItsCollider) {
   GameObject& target = cell("Target", 0, 2, false);
