@@ -185,28 +185,6 @@ std::optional<SweepOverlap> sweep_spheres(const WorldShape& a, const WorldShape&
                       end_inside};
 }
 
-// Slab test in the box's frame. Returns the entry and exit distances along the ray.
-bool slabs(const Vec3& o, const Vec3& d, const Vec3& h, float& t_in, float& t_out, int& face) {
-  t_in = -INFINITY;
-  t_out = INFINITY;
-  face = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-12f) {
-      if (o[i] < -h[i] || o[i] > h[i]) return false;
-      continue;
-    }
-    float a = (-h[i] - o[i]) / d[i];
-    float b = (h[i] - o[i]) / d[i];
-    if (a > b) std::swap(a, b);
-    if (a > t_in) {
-      t_in = a;
-      face = i;
-    }
-    t_out = std::min(t_out, b);
-  }
-  return t_in <= t_out;
-}
-
 }  // namespace
 
 WorldShape WorldShape::box(const Mat4& m, const Vec3& center, const Vec3& size) {
@@ -253,9 +231,9 @@ bool WorldShape::contains(const Vec3& point) const {
 
 std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
                                   const Vec3& direction) {
-  if (shape.contains(origin)) return std::nullopt;
   const Vec3 offset = origin - shape.center;
   if (shape.kind == WorldShape::Kind::sphere) {
+    if (shape.contains(origin)) return std::nullopt;
     // The ray must pass through the sphere shrunk by the skin; the distance is to the full one.
     const float inner = shape.radius - kSkin;
     if (inner <= 0) return std::nullopt;
@@ -271,17 +249,47 @@ std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
     return RayEntry{t, len > 0 ? n / len : -direction};
   }
   const Vec3 o = shape.to_local(offset);
-  const Vec3 d = shape.to_local(direction);
-  const Vec3 inner = shape.half - Vec3(kSkin);
+  if (std::abs(o.x) <= shape.half.x && std::abs(o.y) <= shape.half.y &&
+      std::abs(o.z) <= shape.half.z) {
+    return std::nullopt;  // inside, as `contains` has it
+  }
+  return box_ray_entry(shape, o, shape.to_local(direction));
+}
+
+std::optional<RayEntry> box_ray_entry(const WorldShape& box, const Vec3& o, const Vec3& d) {
+  const Vec3 inner = box.half - Vec3(kSkin);
   if (inner.x <= 0 || inner.y <= 0 || inner.z <= 0) return std::nullopt;
-  float t_in = 0;
-  float t_out = 0;
-  int face = 0;
-  // A ray counts only if it passes through the box shrunk by the skin: grazing an edge or a
-  // corner, or running along a face, is no hit.
-  if (!slabs(o, d, inner, t_in, t_out, face) || !(t_in < t_out) || t_out <= 0) return std::nullopt;
-  if (!slabs(o, d, shape.half, t_in, t_out, face) || face < 0) return std::nullopt;
-  const Vec3 normal = shape.axis[face] * (d[face] > 0 ? -1.0f : 1.0f);
+  // Slabs along the box's axes, for the box shrunk by the skin and for the box itself at once.
+  // A ray counts only if it passes through the shrunk box: grazing an edge or a corner, or
+  // running along a face, is no hit. It enters the box itself through the face of its last slab.
+  float inner_in = -INFINITY;
+  float inner_out = INFINITY;
+  float t_in = -INFINITY;
+  float t_out = INFINITY;
+  int face = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      // Along the slabs: inside the shrunk ones, and so inside the box's own.
+      if (o[i] < -inner[i] || o[i] > inner[i]) return std::nullopt;
+      continue;
+    }
+    float a = (-inner[i] - o[i]) / d[i];
+    float b = (inner[i] - o[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    inner_in = std::max(inner_in, a);
+    inner_out = std::min(inner_out, b);
+    a = (-box.half[i] - o[i]) / d[i];
+    b = (box.half[i] - o[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    if (a > t_in) {
+      t_in = a;
+      face = i;
+    }
+    t_out = std::min(t_out, b);
+  }
+  if (!(inner_in < inner_out) || inner_out <= 0) return std::nullopt;
+  if (!(t_in <= t_out) || face < 0) return std::nullopt;
+  const Vec3 normal = box.axis[face] * (d[face] > 0 ? -1.0f : 1.0f);
   return RayEntry{std::max(t_in, 0.0f), normal};
 }
 

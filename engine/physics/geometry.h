@@ -71,6 +71,11 @@ struct RayEntry {
 // when the shape lies behind the origin, or when the ray only skims it.
 [[nodiscard]] std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
                                                 const Vec3& direction);
+// The same for a box, with the ray's origin `o` (outside the box) and its direction `d` given in
+// the box's frame (WorldShape::to_local): for several rays from one origin, which is taken into
+// the frame and checked once.
+[[nodiscard]] std::optional<RayEntry> box_ray_entry(const WorldShape& box, const Vec3& o,
+                                                    const Vec3& d);
 
 // A ray prepared for quick tests against many bounds.
 class RaySlabs {

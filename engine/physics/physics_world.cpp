@@ -272,7 +272,7 @@ void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directi
   grid_.within({origin - Vec3(reach), origin + Vec3(reach)}, [&](SpatialGrid::Item slot) {
     const Entry& e = entries_[slot];
     if (e.raw && e.usable && passes(e, mask, triggers, batched) && !e.shape.contains(origin)) {
-      near_.push_back(&e);
+      near_.push_back({&e, e.shape.to_local(origin - e.shape.center)});
     }
   });
   for (std::size_t i = 0; i < directions.size(); ++i) {
@@ -283,11 +283,15 @@ void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directi
         0.999f * reach / std::max({std::abs(unit.x), std::abs(unit.y), std::abs(unit.z)});
     const RaySlabs slabs(origin, unit);
     Nearest best;
-    for (const Entry* e : near_) {
-      if (!slabs.meets(e->bounds, max_distance)) continue;
-      const std::optional<RayEntry> entry = ray_entry(e->shape, origin, unit);
-      if (entry && entry->distance <= max_distance && nearer(*e, *entry, best)) {
-        best = {e, *entry};
+    for (const NearCollider& n : near_) {
+      const WorldShape& shape = n.entry->shape;
+      if (!slabs.meets(n.entry->bounds, max_distance)) continue;
+      const std::optional<RayEntry> entry =
+          shape.kind == WorldShape::Kind::box
+              ? box_ray_entry(shape, n.local_origin, shape.to_local(unit))
+              : ray_entry(shape, origin, unit);
+      if (entry && entry->distance <= max_distance && nearer(*n.entry, *entry, best)) {
+        best = {n.entry, *entry};
       }
     }
     // A hit before the ray leaves the gathered reach has nothing nearer beyond it; otherwise

@@ -187,7 +187,12 @@ class PhysicsWorld : public SceneService {
   std::vector<Handle<Rigidbody>> bodies_;
   std::vector<std::size_t> body_slots_;  // slots of this step's body colliders
   std::vector<std::size_t> candidates_;  // scratch: the colliders one body may touch
-  std::vector<const Entry*> near_;       // scratch: the colliders around a fan's origin
+  // Scratch: the colliders around a fan's origin, with the origin in each one's frame.
+  struct NearCollider {
+    const Entry* entry;
+    Vec3 local_origin;
+  };
+  std::vector<NearCollider> near_;
   // Slots that entered the world while a batch was open, for the batch's next query to check.
   std::vector<std::size_t> late_slots_;
   // The parent chain (links above the collider's own object, up to the root) of the last shape
