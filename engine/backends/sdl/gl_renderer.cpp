@@ -272,6 +272,11 @@ void main() {
 }
 )";
 
+// The blob shadows lie on the ground under their casters: pulled toward the eye so that they
+// win against the ground they touch.
+constexpr float kShadowOffsetFactor = -1;
+constexpr float kShadowOffsetUnits = -4;
+
 int shading_of(const Material& m) {
   if (m.shader == shaders::unlit || m.shader == shaders::additive) return 1;
   if (m.shader == shaders::gradient) return 2;
@@ -600,9 +605,7 @@ void GlRenderer::smooth_into_picture() {
   glUniform2f(smooth_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_color_);
-  glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
+  draw_screen_triangle();
   ++stats_.draw_calls;
 }
 
@@ -697,9 +700,7 @@ void GlRenderer::draw_background(const Vec4& color) {
   glUniform3fv(bg_top_, 1, glm::value_ptr(top));
   glUniform3fv(bg_bottom_, 1, glm::value_ptr(bottom));
   glUniform2f(bg_size_, static_cast<float>(width_), static_cast<float>(height_));
-  glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
+  draw_screen_triangle();
   glDepthMask(GL_TRUE);
   ++stats_.draw_calls;
 }
@@ -823,7 +824,7 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1, -4);
+  glPolygonOffset(kShadowOffsetFactor, kShadowOffsetUnits);
   if (!shadows_.empty()) {
     glUseProgram(shadow_program_);
     glUniformMatrix4fv(sh_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
@@ -1063,9 +1064,20 @@ void GlRenderer::blit_to_window(int width, int height) const {
   glUseProgram(copy_program_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, resolve_color_);
+  draw_screen_triangle();
+}
+
+void GlRenderer::draw_screen_triangle() const {
+  // With the shadows' polygon offset, which changes no pixel here (no depth is tested or
+  // written): Mesa's software rasteriser compiles a triangle set-up for each distinct set of
+  // fragment inputs and offset, afresh in every run, and these passes read what the shadows
+  // read, so the two share one.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kShadowOffsetFactor, kShadowOffsetUnits);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 }  // namespace engine

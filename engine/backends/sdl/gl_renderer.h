@@ -89,6 +89,8 @@ class GlRenderer final : public SceneRenderer {
   TextureTarget* texture_target(int width, int height);
   void draw_into_texture(const Camera& camera);
   void draw_background(const Vec4& color);
+  // One triangle over the whole target, from the bound program (no vertex data).
+  void draw_screen_triangle() const;
 
   // One material slot of one item, as seen by a camera.
   struct MeshDraw {
