@@ -991,6 +991,54 @@ TEST_F(GlRenderTest, CamerasWithPicturesOfOneSizeEachKeepTheirOwn) {
   EXPECT_TRUE(greenish(centre(*rigs[1].picture)));
 }
 
+// The interface's round shapes and soft shadows, whose sizes the shader takes from the quad.
+TEST_F(GlRenderTest, EllipsesRingsAndSoftShadowsKeepTheirShapes) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  const auto shape = [&canvas](const char* name, Vec2 min, Vec2 size, SpriteData data) {
+    auto& image = ui_element(canvas, name, min, size).add_component<Image>();
+    image.sprite = make_sprite(std::move(data));
+    image.color = {0.1f, 0.8f, 0.1f, 1};
+  };
+  SpriteData ellipse;
+  ellipse.shape = SpriteShape::ellipse;
+  // Twice as wide as tall: pixels (50, 167) to (250, 267), centre (150, 217).
+  shape("Ellipse", {100, 800}, {400, 200}, ellipse);
+  SpriteData ring;
+  ring.shape = SpriteShape::ring;
+  ring.ring_width = 20;
+  // Radius 50 pixels round (100, 467), the rim the outer 10 of them.
+  shape("Ring", {100, 300}, {200, 200}, ring);
+  SpriteData shadowed;
+  shadowed.shadow = 40;
+  shadowed.shadow_color = {0, 0, 0, 0.8f};
+  // The face: pixels (200, 417) to (300, 517); its shadow's shape reaches 9 pixels lower and
+  // fades over 12 pixels either side of that edge.
+  shape("Shadowed", {400, 300}, {200, 200}, shadowed);
+  frame();
+
+  EXPECT_TRUE(greenish(at(240, 217))) << "the ellipse reaches 0.9 of its half width";
+  EXPECT_TRUE(greenish(at(150, 172))) << "and 0.9 of its half height";
+  EXPECT_FALSE(greenish(at(150, 160))) << "but no further up";
+  EXPECT_FALSE(greenish(at(230, 178))) << "nor into the rectangle's corner";
+
+  EXPECT_TRUE(greenish(at(145, 467))) << "the ring's rim";
+  EXPECT_TRUE(greenish(at(100, 422)));
+  EXPECT_FALSE(greenish(at(130, 467))) << "the ring is hollow";
+  EXPECT_FALSE(greenish(at(100, 467)));
+
+  const auto brightness = [this](int x, int y) {
+    const Rgba c = at(x, y);
+    return c.r + c.g + c.b;
+  };
+  const int ground = brightness(250, 560);
+  EXPECT_LT(brightness(250, 522), ground - 150) << "dark just inside the shadow's edge";
+  const int outside = brightness(250, 530);
+  EXPECT_LT(outside, ground - 40) << "the shadow fades out beyond its edge";
+  EXPECT_GT(outside, brightness(250, 522) + 40);
+  EXPECT_GT(brightness(250, 545), ground - 10) << "and is gone past the fade";
+}
+
 TEST_F(GlRenderTest, APressedCandyButtonSinksOntoItsLipAndARawImageShowsItsTexture) {
   GameObject& canvas = scene->create_object("Canvas");
   canvas.add_component<Canvas>();

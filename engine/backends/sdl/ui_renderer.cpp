@@ -21,6 +21,11 @@ namespace engine {
 
 namespace {
 
+// The fragment inputs are laid out as the mesh program's are (interpolated vectors of 3, 3, 2 and
+// 4 numbers, then flat ones of 4, 4 and 1, each read whole): Mesa's software rasteriser compiles
+// a triangle set-up for every distinct layout, afresh in every run, and the two programs share
+// one. The quad's own values (its half size, its parameters) are the same at its four corners and
+// the interface draws at w = 1, so interpolating them gives them back exactly.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_local;
@@ -30,19 +35,22 @@ layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_outline;
 layout(location = 6) in vec2 a_uv;
 uniform vec2 u_canvas;
-out vec2 v_local;
+out vec3 v_local;  // xy: the point in the shape's frame; z: the half width, at least 1e-4
+out vec3 v_uv;     // xy: the texture's coordinates; z: the half height, at least 1e-4
 out vec2 v_half;
-out vec4 v_params;
 out vec4 v_color;
-out vec4 v_outline;
-out vec2 v_uv;
+flat out vec4 v_params;
+flat out vec4 v_outline;
+flat out float v_soft;  // params.y, at least 1e-3: a shadow's blur, a ring's width
 void main() {
-  v_local = a_local;
+  vec2 least_half = max(a_half, vec2(1e-4));
+  v_local = vec3(a_local, least_half.x);
+  v_uv = vec3(a_uv, least_half.y);
   v_half = a_half;
-  v_params = a_params;
   v_color = a_color;
+  v_params = a_params;
   v_outline = a_outline;
-  v_uv = a_uv;
+  v_soft = max(a_params.y, 1e-3);
   gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -50,45 +58,46 @@ void main() {
 constexpr const char* kFragment = R"(
 uniform sampler2D u_glyphs;
 uniform sampler2D u_texture;
-in vec2 v_local;
+in vec3 v_local;
+in vec3 v_uv;
 in vec2 v_half;
-in vec4 v_params;
 in vec4 v_color;
-in vec4 v_outline;
-in vec2 v_uv;
+flat in vec4 v_params;
+flat in vec4 v_outline;
+flat in float v_soft;
 out vec4 o_color;
 
 float round_rect(vec2 p, vec2 h, float r) {
   vec2 q = abs(p) - h + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+// h: the half size, at least 1e-4.
 float ellipse(vec2 p, vec2 h) {
   // Distance to an ellipse, first order: exact for circles, close enough for soft edges.
-  vec2 k = p / max(h, vec2(1e-4));
+  vec2 k = p / h;
   float l = length(k);
-  vec2 g = k / max(h, vec2(1e-4));
+  vec2 g = k / h;
   return (l - 1.0) * l / max(length(g), 1e-4);
 }
 
 void main() {
   int mode = int(v_params.z + 0.5);
+  vec2 local = v_local.xy;
   vec4 c = v_color;
   if (mode == 2) {
-    c.a *= texture(u_glyphs, v_uv).r;
+    c.a *= texture(u_glyphs, v_uv.xy).r;
   } else if (mode == 4) {
-    float d = round_rect(v_local, v_half, v_params.x);
-    float blur = max(v_params.y, 1e-3);
-    c.a *= 1.0 - smoothstep(-blur, blur, d);
+    float d = round_rect(local, v_half, v_params.x);
+    c.a *= 1.0 - smoothstep(-v_soft, v_soft, d);
   } else {
-    float d = (mode == 1 || mode == 5) ? ellipse(v_local, v_half)
-                                       : round_rect(v_local, v_half, v_params.x);
+    float d = (mode == 1 || mode == 5) ? ellipse(local, vec2(v_local.z, v_uv.z))
+                                       : round_rect(local, v_half, v_params.x);
     if (mode == 5) {
       // A ring: the band of width params.y just inside the ellipse's edge.
-      float w = max(v_params.y, 1e-3);
-      d = abs(d + w * 0.5) - w * 0.5;
+      d = abs(d + v_soft * 0.5) - v_soft * 0.5;
     }
     float aa = max(fwidth(d), 1e-4);
-    if (mode == 3) c *= texture(u_texture, v_uv);
+    if (mode == 3) c *= texture(u_texture, v_uv.xy);
     if (v_params.y > 0.0 && mode != 5) {
       float inner = clamp(0.5 - (d + v_params.y) / aa, 0.0, 1.0);
       c = mix(vec4(v_outline.rgb, v_outline.a * v_color.a), c, inner);
@@ -97,7 +106,7 @@ void main() {
   }
   if (v_params.w < 1.0) {
     // Radial fill from the top, clockwise.
-    float a = atan(v_local.x, v_local.y);
+    float a = atan(local.x, local.y);
     float f = a / 6.28318531 + (a < 0.0 ? 1.0 : 0.0);
     if (f > v_params.w) discard;
   }
