@@ -204,8 +204,8 @@ Buffer wall(int rate) {
 // The music: four bars at 80 beats a minute (Cmaj7, Am7, Fmaj7, G6) of detuned, filtered pads
 // over a soft bass, an electric-piano melody and a quiet arpeggio, with echo and a room. Notes
 // and effect tails that run past the end are folded back onto the start, so the loop has no
-// seam. A stop request ends it between notes with an empty buffer.
-Buffer bgm(int rate, const std::stop_token& stop) {
+// seam. Listed here and made a stretch at a time by to_loop_clip().
+engine::synth::Piece bgm(int rate) {
   constexpr double beat = 60.0 / 80.0;
   constexpr double bar = 4 * beat;
   static_assert(4 * bar == bgm_loop_seconds);
@@ -232,25 +232,22 @@ Buffer bgm(int rate, const std::stop_token& stop) {
   };
   constexpr int arpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
 
-  // Room for the longest tail past the loop: pad release, echo repeats and the room. One buffer
-  // for the whole piece: the arpeggio and the melody go in first and take their echo, and the
-  // pads and the bass are added on top of them afterwards, so no second buffer of the piece's
-  // length is needed.
-  Buffer bed(rate, bgm_loop_seconds + 6.0);
+  // Room for the longest tail past the loop: pad release, echo repeats and the room. The
+  // arpeggio and the melody go in first and take their echo, and the pads and the bass are added
+  // on top of them afterwards.
+  engine::synth::Piece bed(rate, bgm_loop_seconds + 6.0);
   for (std::size_t c = 0; c < std::size(chords); ++c) {
-    if (stop.stop_requested()) return {};
     const double start = bar * static_cast<double>(c);
     for (int e = 0; e < 8; ++e) {
       Tone pluck = tone(note_hz(chords[c].notes[arpeggio[e]] + 12), 0.05, Wave::triangle,
                         {0.003, 0.12, 0, 0.15}, 0.05);
       pluck.pan = e % 2 == 0 ? -0.5 : 0.5;
       pluck.lowpass_hz = 3500;
-      engine::synth::add(bed, start + e * beat / 2, pluck);
+      bed.add(start + e * beat / 2, pluck);
     }
   }
   std::uint64_t seed = 200;
   for (const Note& n : melody) {
-    if (stop.stop_requested()) return {};
     Tone key =
         tone(note_hz(n.pitch), n.length * beat * 0.9, Wave::sine, {0.005, 0.6, 0.25, 0.4}, 0.2);
     key.fm_ratio = 1.0;
@@ -260,13 +257,11 @@ Buffer bgm(int rate, const std::stop_token& stop) {
     key.detune_cents = 6;
     key.pan = 0.1;
     key.seed = seed++;
-    engine::synth::add(bed, n.beat * beat, key);
+    bed.add(n.beat * beat, key);
   }
   // A dotted-eighth echo on the melody and the arpeggio only: the pads are wide enough.
-  if (stop.stop_requested()) return {};
-  engine::synth::apply(bed, Echo{beat * 0.75, 0.35, 0.3, 3500, true});
+  bed.apply(Echo{beat * 0.75, 0.35, 0.3, 3500, true});
   for (std::size_t c = 0; c < std::size(chords); ++c) {
-    if (stop.stop_requested()) return {};
     const double start = bar * static_cast<double>(c);
     for (std::size_t n = 0; n < 4; ++n) {
       Tone pad = tone(note_hz(chords[c].notes[n]), bar, Wave::saw, {0.8, 1.0, 0.7, 1.6}, 0.09);
@@ -276,20 +271,18 @@ Buffer bgm(int rate, const std::stop_token& stop) {
       pad.lowpass_hz = 1100;
       pad.lowpass_q = 0.6;
       pad.seed = 100 + c * 4 + n;
-      engine::synth::add(bed, start, pad);
+      bed.add(start, pad);
     }
     for (int half = 0; half < 2; ++half) {
       Tone bass = tone(note_hz(chords[c].bass), 1.3, Wave::triangle, {0.02, 0.5, 0.6, 0.3}, 0.22);
       bass.lowpass_hz = 600;
-      engine::synth::add(bed, start + half * 2 * beat, bass);
+      bed.add(start + half * 2 * beat, bass);
     }
   }
-  engine::synth::apply(bed, Reverb{0.7, 0.7, 0.5, 0.3});
+  bed.apply(Reverb{0.7, 0.7, 0.5, 0.3});
   // Filters go before the fold: a filter started on the folded loop would begin from rest and
   // leave a tick at the seam.
-  engine::synth::highpass(bed, 30.0);
-  engine::synth::fold_loop(bed, static_cast<std::size_t>(bgm_loop_seconds * rate));
-  engine::synth::normalize(bed, bgm_peak);
+  bed.highpass(30.0);
   return bed;
 }
 
@@ -306,8 +299,10 @@ engine::ClipPtr synthesize(std::string_view name, int sample_rate, const std::st
       {"drop", drop},   {"down", down},       {"wall", wall},
   };
   if (name == music_clip_name) {
-    Buffer music = bgm(sample_rate, stop);
-    return music.frames() == 0 ? nullptr : engine::synth::to_clip(std::string(name), music);
+    // A stop request ends it between stretches with no clip.
+    return engine::synth::to_loop_clip(std::string(name), bgm(sample_rate),
+                                       static_cast<std::size_t>(bgm_loop_seconds * sample_rate),
+                                       bgm_peak, stop);
   }
   for (const auto& [recipe_name, recipe] : recipes) {
     if (recipe_name == name) return engine::synth::to_clip(std::string(name), recipe(sample_rate));

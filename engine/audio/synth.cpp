@@ -4,11 +4,16 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <tuple>
+#include <variant>
 
 namespace engine::synth {
 namespace {
 
 constexpr double two_pi = 2.0 * std::numbers::pi;
+// Frames made at a time where a piece or a tone is made a stretch at a time.
+constexpr std::size_t kStretch = 4096;
 
 std::size_t to_frames(double seconds, int rate) {
   return seconds <= 0 ? 0 : static_cast<std::size_t>(std::llround(seconds * rate));
@@ -80,6 +85,157 @@ class OnePole {
   double y_ = 0;
 };
 
+// An echo's delay lines and damping, walked a frame at a time.
+class EchoLine {
+ public:
+  EchoLine(int rate, const Echo& echo)
+      : line_l_(std::max<std::size_t>(1, to_frames(echo.delay, rate)), 0.0f),
+        line_r_(line_l_.size(), 0.0f),
+        damp_l_(rate, echo.damping_hz),
+        damp_r_(rate, echo.damping_hz),
+        feedback_(static_cast<float>(echo.feedback)),
+        mix_(static_cast<float>(echo.mix)),
+        ping_pong_(echo.ping_pong) {}
+
+  void process(float& left, float& right) {
+    const float tap_l = damp_l_.process(line_l_[at_]);
+    const float tap_r = damp_r_.process(line_r_[at_]);
+    if (ping_pong_) {
+      // The input enters on the left; each repeat crosses to the other side.
+      line_l_[at_] = (left + right) * 0.5f + tap_r * feedback_;
+      line_r_[at_] = tap_l * feedback_;
+    } else {
+      line_l_[at_] = left + tap_l * feedback_;
+      line_r_[at_] = right + tap_r * feedback_;
+    }
+    left += tap_l * mix_;
+    right += tap_r * mix_;
+    at_ = at_ + 1 == line_l_.size() ? 0 : at_ + 1;
+  }
+
+ private:
+  std::vector<float> line_l_;
+  std::vector<float> line_r_;
+  OnePole damp_l_;
+  OnePole damp_r_;
+  float feedback_;
+  float mix_;
+  bool ping_pong_;
+  std::size_t at_ = 0;
+};
+
+// Working space for ToneVoice::render(), one stretch's worth.
+struct ToneScratch {
+  std::vector<double> level, pitch, depth;
+  std::vector<float> l, r;
+};
+
+// One tone made a stretch at a time, from its first frame to its last: what every unison copy
+// shares (the level, the pitch movement, the modulation depth) is worked out once per frame,
+// then the copies are summed in order and the sum goes through the tone's filter. Between
+// stretches only the copies' phases and the filter's state are kept, never a buffer of the
+// tone's length.
+class ToneVoice {
+ public:
+  ToneVoice(const Tone& tone, int rate)
+      : tone_(tone),
+        rate_(rate),
+        frames_(tone.frequency > 0 ? to_frames(tone.envelope.length(tone.hold), rate) : 0),
+        fm_(tone.fm_ratio > 0 && tone.fm_index > 0),
+        vibrato_(tone.vibrato_hz > 0 && tone.vibrato_cents != 0),
+        glide_(tone.glide != 0 && tone.glide_time > 0),
+        lowpass_(tone.lowpass_hz > 0) {
+    const int voices = std::max(1, tone.voices);
+    voice_gain_ = tone.gain / std::sqrt(static_cast<double>(voices));
+    Noise rng(tone.seed);
+    for (int v = 0; v < voices; ++v) {
+      const double offset = voices == 1 ? 0.0 : static_cast<double>(v) / (voices - 1) - 0.5;
+      Copy c;
+      c.step = tone.frequency * std::pow(2.0, tone.detune_cents * offset / 1200.0) / rate;
+      std::tie(c.gl, c.gr) = pan_gains(tone.pan + tone.spread * offset * 2.0);
+      c.phase = voices == 1 ? 0.0 : rng.next_unit();
+      copies_.push_back(c);
+    }
+    if (lowpass_) {
+      filter_l_ = Biquad::lowpass(rate, tone.lowpass_hz, tone.lowpass_q);
+      filter_r_ = filter_l_;
+    }
+  }
+
+  [[nodiscard]] std::size_t frames() const { return frames_; }
+
+  // Adds the tone's next `count` frames onto `left` and `right`.
+  void render(float* left, float* right, std::size_t count, ToneScratch& s) {
+    s.level.resize(count);
+    s.pitch.assign(count, 1.0);
+    s.depth.resize(fm_ ? count : 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(at_ + i) / rate_;
+      s.level[i] = tone_.envelope.at(t, tone_.hold) * voice_gain_;
+      if (glide_) s.pitch[i] = 1.0 + tone_.glide * std::exp(-t / tone_.glide_time);
+      if (vibrato_) {
+        s.pitch[i] *=
+            std::pow(2.0, tone_.vibrato_cents / 1200.0 * std::sin(two_pi * tone_.vibrato_hz * t));
+      }
+      if (fm_) s.depth[i] = tone_.fm_index * std::exp(-t / tone_.fm_decay) / two_pi;
+    }
+    s.l.assign(count, 0.0f);
+    s.r.assign(count, 0.0f);
+    for (Copy& c : copies_) {
+      double phase = c.phase;
+      double mod_phase = c.mod_phase;
+      for (std::size_t i = 0; i < count; ++i) {
+        const double dt = c.step * s.pitch[i];
+        double p = phase;
+        if (fm_) {
+          p += s.depth[i] * std::sin(two_pi * mod_phase);
+          p -= std::floor(p);
+          mod_phase += dt * tone_.fm_ratio;
+          mod_phase -= std::floor(mod_phase);
+        }
+        const double v = wave_at(tone_.wave, p, dt) * s.level[i];
+        s.l[i] += static_cast<float>(v * c.gl);
+        s.r[i] += static_cast<float>(v * c.gr);
+        phase += dt;
+        if (phase >= 1.0) phase -= 1.0;
+      }
+      c.phase = phase;
+      c.mod_phase = mod_phase;
+    }
+    if (lowpass_) {
+      for (float& x : s.l) x = filter_l_.process(x);
+      for (float& x : s.r) x = filter_r_.process(x);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      left[i] += s.l[i];
+      right[i] += s.r[i];
+    }
+    at_ += count;
+  }
+
+ private:
+  struct Copy {
+    double step = 0;
+    double gl = 0;
+    double gr = 0;
+    double phase = 0;
+    double mod_phase = 0;
+  };
+
+  Tone tone_;
+  int rate_;
+  std::size_t frames_;
+  std::size_t at_ = 0;
+  bool fm_;
+  bool vibrato_;
+  bool glide_;
+  bool lowpass_;
+  double voice_gain_ = 0;
+  std::vector<Copy> copies_;
+  Biquad filter_l_;
+  Biquad filter_r_;
+};
+
 }  // namespace
 
 Buffer::Buffer(int rate, double seconds) : sample_rate(rate) {
@@ -128,58 +284,16 @@ double Envelope::at(double t, double hold) const {
 }
 
 void add(Buffer& out, double start, const Tone& tone) {
-  const int rate = out.sample_rate;
-  const std::size_t n = to_frames(tone.envelope.length(tone.hold), rate);
-  if (n == 0 || tone.frequency <= 0) return;
-  const int voices = std::max(1, tone.voices);
-  const bool fm = tone.fm_ratio > 0 && tone.fm_index > 0;
-  const bool vibrato = tone.vibrato_hz > 0 && tone.vibrato_cents != 0;
-  const bool glide = tone.glide != 0 && tone.glide_time > 0;
-
-  // What every unison copy shares is worked out once: the level, the pitch movement and the
-  // modulation depth of each sample.
-  const double voice_gain = tone.gain / std::sqrt(static_cast<double>(voices));
-  std::vector<double> level(n), pitch(n, 1.0), depth(fm ? n : 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    level[i] = tone.envelope.at(t, tone.hold) * voice_gain;
-    if (glide) pitch[i] = 1.0 + tone.glide * std::exp(-t / tone.glide_time);
-    if (vibrato) {
-      pitch[i] *=
-          std::pow(2.0, tone.vibrato_cents / 1200.0 * std::sin(two_pi * tone.vibrato_hz * t));
-    }
-    if (fm) depth[i] = tone.fm_index * std::exp(-t / tone.fm_decay) / two_pi;
+  ToneVoice voice(tone, out.sample_rate);
+  const std::size_t n = voice.frames();
+  if (n == 0) return;
+  const std::size_t first = to_frames(start, out.sample_rate);
+  if (out.frames() < first + n) out.resize(first + n);
+  ToneScratch scratch;
+  for (std::size_t at = 0; at < n; at += kStretch) {
+    const std::size_t count = std::min(kStretch, n - at);
+    voice.render(out.left.data() + first + at, out.right.data() + first + at, count, scratch);
   }
-
-  std::vector<float> l(n, 0.0f), r(n, 0.0f);
-  Noise rng(tone.seed);
-  for (int v = 0; v < voices; ++v) {
-    const double offset = voices == 1 ? 0.0 : static_cast<double>(v) / (voices - 1) - 0.5;
-    const double step = tone.frequency * std::pow(2.0, tone.detune_cents * offset / 1200.0) / rate;
-    const auto [gl, gr] = pan_gains(tone.pan + tone.spread * offset * 2.0);
-    double phase = voices == 1 ? 0.0 : rng.next_unit();
-    double mod_phase = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double dt = step * pitch[i];
-      double p = phase;
-      if (fm) {
-        p += depth[i] * std::sin(two_pi * mod_phase);
-        p -= std::floor(p);
-        mod_phase += dt * tone.fm_ratio;
-        mod_phase -= std::floor(mod_phase);
-      }
-      const double s = wave_at(tone.wave, p, dt) * level[i];
-      l[i] += static_cast<float>(s * gl);
-      r[i] += static_cast<float>(s * gr);
-      phase += dt;
-      if (phase >= 1.0) phase -= 1.0;
-    }
-  }
-  if (tone.lowpass_hz > 0) {
-    filter_channel(l, Biquad::lowpass(rate, tone.lowpass_hz, tone.lowpass_q));
-    filter_channel(r, Biquad::lowpass(rate, tone.lowpass_hz, tone.lowpass_q));
-  }
-  add_at(out, to_frames(start, rate), l, r);
 }
 
 void add(Buffer& out, double start, const NoiseHit& hit) {
@@ -251,30 +365,8 @@ void highpass(Buffer& buffer, double cutoff, double q) {
 }
 
 void apply(Buffer& buffer, const Echo& echo) {
-  const std::size_t d = std::max<std::size_t>(1, to_frames(echo.delay, buffer.sample_rate));
-  std::vector<float> line_l(d, 0.0f), line_r(d, 0.0f);
-  OnePole damp_l(buffer.sample_rate, echo.damping_hz);
-  OnePole damp_r(buffer.sample_rate, echo.damping_hz);
-  const auto fb = static_cast<float>(echo.feedback);
-  const auto mix_gain = static_cast<float>(echo.mix);
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < buffer.frames(); ++i) {
-    const float tap_l = damp_l.process(line_l[at]);
-    const float tap_r = damp_r.process(line_r[at]);
-    const float in_l = buffer.left[i];
-    const float in_r = buffer.right[i];
-    if (echo.ping_pong) {
-      // The input enters on the left; each repeat crosses to the other side.
-      line_l[at] = (in_l + in_r) * 0.5f + tap_r * fb;
-      line_r[at] = tap_l * fb;
-    } else {
-      line_l[at] = in_l + tap_l * fb;
-      line_r[at] = in_r + tap_r * fb;
-    }
-    buffer.left[i] += tap_l * mix_gain;
-    buffer.right[i] += tap_r * mix_gain;
-    at = at + 1 == d ? 0 : at + 1;
-  }
+  EchoLine line(buffer.sample_rate, echo);
+  for (std::size_t i = 0; i < buffer.frames(); ++i) line.process(buffer.left[i], buffer.right[i]);
 }
 
 namespace {
@@ -347,24 +439,37 @@ class Room {
   std::vector<Allpass> allpasses_;
 };
 
+// Both sides hear the mono sum, each through its own room, which gives width without pulling a
+// panned sound to the middle. A sample's tail depends only on the samples before it, so the wet
+// signal goes straight into the frame being walked.
+class Rooms {
+ public:
+  Rooms(int rate, const Reverb& reverb)
+      : left_(rate, reverb, 0.0),
+        right_(rate, reverb, right_offset_ms),
+        mix_(static_cast<float>(reverb.mix)) {}
+
+  void process(float& left, float& right) {
+    // Keeps the tail at roughly the level of the dry signal before the mix applies.
+    constexpr float input_gain = 0.08f;
+    const float in = 0.5f * (left + right) * input_gain;
+    const float wet_l = left_.process(in);
+    const float wet_r = right_.process(in);
+    left += wet_l * mix_;
+    right += wet_r * mix_;
+  }
+
+ private:
+  Room left_;
+  Room right_;
+  float mix_;
+};
+
 }  // namespace
 
 void apply(Buffer& buffer, const Reverb& reverb) {
-  // Both sides hear the mono sum, each through its own room, which gives width without
-  // pulling a panned sound to the middle. A sample's tail depends only on the samples before
-  // it, so the wet signal goes straight into the buffer behind the walk.
-  Room left(buffer.sample_rate, reverb, 0.0);
-  Room right(buffer.sample_rate, reverb, right_offset_ms);
-  // Keeps the tail at roughly the level of the dry signal before `mix` applies.
-  constexpr float input_gain = 0.08f;
-  const auto m = static_cast<float>(reverb.mix);
-  for (std::size_t i = 0; i < buffer.frames(); ++i) {
-    const float in = 0.5f * (buffer.left[i] + buffer.right[i]) * input_gain;
-    const float wet_l = left.process(in);
-    const float wet_r = right.process(in);
-    buffer.left[i] += wet_l * m;
-    buffer.right[i] += wet_r * m;
-  }
+  Rooms rooms(buffer.sample_rate, reverb);
+  for (std::size_t i = 0; i < buffer.frames(); ++i) rooms.process(buffer.left[i], buffer.right[i]);
 }
 
 void mix(Buffer& target, const Buffer& source, double start, float gain) {
@@ -441,10 +546,15 @@ void normalize(Buffer& buffer, float target) {
   for (float& s : buffer.right) s *= g;
 }
 
+namespace {
+
+std::int16_t quantize(float x) {
+  return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
+}
+
+}  // namespace
+
 ClipPtr to_clip(std::string name, const Buffer& buffer, int channels) {
-  const auto quantize = [](float x) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
-  };
   std::vector<std::int16_t> samples;
   if (channels == 1) {
     samples.reserve(buffer.frames());
@@ -459,6 +569,155 @@ ClipPtr to_clip(std::string name, const Buffer& buffer, int channels) {
     }
   }
   return AudioClip::make(std::move(name), buffer.sample_rate, channels, std::move(samples));
+}
+
+// A piece's steps in the order they were listed, each with its running state.
+struct Piece::Steps {
+  // Each step adds to or works on frames [first, first + count) of the two blocks.
+  struct ToneStep {
+    void run(float* left, float* right, std::size_t first, std::size_t count,
+             ToneScratch& scratch) {
+      const std::size_t from = std::max(first, start);
+      const std::size_t to = std::min(first + count, start + voice.frames());
+      if (from < to)
+        voice.render(left + (from - first), right + (from - first), to - from, scratch);
+    }
+    ToneVoice voice;
+    std::size_t start;
+  };
+  // An effect on the frames before `end`, the piece's length when it was applied.
+  template <class Effect>
+  struct EffectStep {
+    void run(float* left, float* right, std::size_t first, std::size_t count, ToneScratch&) {
+      for (std::size_t i = first; i < std::min(first + count, end); ++i) {
+        effect.process(left[i - first], right[i - first]);
+      }
+    }
+    Effect effect;
+    std::size_t end;
+  };
+  struct Filters {
+    void process(float& l, float& r) {
+      l = left.process(l);
+      r = right.process(r);
+    }
+    Biquad left;
+    Biquad right;
+  };
+
+  void render(float* left, float* right, std::size_t first, std::size_t count) {
+    std::fill(left, left + count, 0.0f);
+    std::fill(right, right + count, 0.0f);
+    ToneScratch scratch;
+    for (auto& step : steps) {
+      std::visit([&](auto& s) { s.run(left, right, first, count, scratch); }, step);
+    }
+  }
+
+  std::vector<std::variant<ToneStep, EffectStep<EchoLine>, EffectStep<Rooms>, EffectStep<Filters>>>
+      steps;
+};
+
+Piece::Piece(int sample_rate, double seconds)
+    : sample_rate_(sample_rate),
+      frames_(to_frames(seconds, sample_rate)),
+      steps_(std::make_unique<Steps>()) {}
+Piece::Piece(const Piece& other)
+    : sample_rate_(other.sample_rate_),
+      frames_(other.frames_),
+      position_(other.position_),
+      steps_(std::make_unique<Steps>(*other.steps_)) {}
+Piece& Piece::operator=(const Piece& other) {
+  if (this != &other) *this = Piece(other);
+  return *this;
+}
+Piece::Piece(Piece&&) noexcept = default;
+Piece& Piece::operator=(Piece&&) noexcept = default;
+Piece::~Piece() = default;
+
+void Piece::add(double start, const Tone& tone) {
+  ToneVoice voice(tone, sample_rate_);
+  if (voice.frames() == 0) return;
+  const std::size_t first = to_frames(start, sample_rate_);
+  frames_ = std::max(frames_, first + voice.frames());
+  steps_->steps.emplace_back(Steps::ToneStep{std::move(voice), first});
+}
+
+void Piece::apply(const Echo& echo) {
+  steps_->steps.emplace_back(Steps::EffectStep<EchoLine>{EchoLine(sample_rate_, echo), frames_});
+}
+
+void Piece::apply(const Reverb& reverb) {
+  steps_->steps.emplace_back(Steps::EffectStep<Rooms>{Rooms(sample_rate_, reverb), frames_});
+}
+
+void Piece::highpass(double cutoff, double q) {
+  const Biquad filter = Biquad::highpass(sample_rate_, cutoff, q);
+  steps_->steps.emplace_back(Steps::EffectStep<Steps::Filters>{{filter, filter}, frames_});
+}
+
+std::size_t Piece::render(float* left, float* right, std::size_t count) {
+  count = std::min(count, frames_ - position_);
+  steps_->render(left, right, position_, count);
+  position_ += count;
+  return count;
+}
+
+ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_frames,
+                     float target_peak, const std::stop_token& stop) {
+  if (!AudioClip::supported_rate(piece.sample_rate()) || loop_frames == 0) return nullptr;
+  const std::size_t total = piece.frames();
+  // The frames that what runs past the loop is added back onto (all of them when the piece is
+  // more than twice the loop), kept until the peak is known.
+  const std::size_t kept = total > loop_frames ? std::min(loop_frames, total - loop_frames) : 0;
+  const std::size_t made = std::min(total, loop_frames);  // the loop's frames the piece has
+  std::vector<float> block_l(kStretch), block_r(kStretch);
+  std::vector<float> kept_l(kept), kept_r(kept);
+  Piece walk(piece);
+  std::optional<Piece> rest;  // the piece from frame `kept` on, for the second walk
+  float top = 0;
+  for (std::size_t at = 0; at < total;) {
+    if (stop.stop_requested()) return nullptr;
+    if (at == kept) rest.emplace(walk);
+    const std::size_t n = walk.render(block_l.data(), block_r.data(),
+                                      std::min(kStretch, (at < kept ? kept : total) - at));
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t frame = at + i;
+      if (frame < kept) {
+        kept_l[frame] = block_l[i];
+        kept_r[frame] = block_r[i];
+      } else if (frame < loop_frames) {
+        top = std::max({top, std::fabs(block_l[i]), std::fabs(block_r[i])});
+      } else {
+        kept_l[frame % loop_frames] += block_l[i];
+        kept_r[frame % loop_frames] += block_r[i];
+      }
+    }
+    at += n;
+  }
+  for (std::size_t i = 0; i < kept; ++i) {
+    top = std::max({top, std::fabs(kept_l[i]), std::fabs(kept_r[i])});
+  }
+  // As normalize() scales: a silent piece stays as it is (times one is exact).
+  const float gain = top > 0 ? target_peak / top : 1.0f;
+  std::vector<std::int16_t> samples(loop_frames * 2);  // past the piece's end: silence
+  for (std::size_t i = 0; i < kept; ++i) {
+    samples[2 * i] = quantize(kept_l[i] * gain);
+    samples[2 * i + 1] = quantize(kept_r[i] * gain);
+  }
+  kept_l = {};
+  kept_r = {};
+  for (std::size_t at = kept; rest && at < made;) {
+    if (stop.stop_requested()) return nullptr;
+    const std::size_t n =
+        rest->render(block_l.data(), block_r.data(), std::min(kStretch, made - at));
+    for (std::size_t i = 0; i < n; ++i) {
+      samples[2 * (at + i)] = quantize(block_l[i] * gain);
+      samples[2 * (at + i) + 1] = quantize(block_r[i] * gain);
+    }
+    at += n;
+  }
+  return AudioClip::make(std::move(name), piece.sample_rate(), 2, std::move(samples));
 }
 
 }  // namespace engine::synth

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -157,5 +159,48 @@ void normalize(Buffer& buffer, float target);
 // 16-bit clip of the buffer: stereo, or mono (the two sides averaged). Samples beyond [-1, 1]
 // are clamped; normalize() first so that none are. nullptr for an unsupported rate.
 [[nodiscard]] ClipPtr to_clip(std::string name, const Buffer& buffer, int channels = 2);
+
+// A long piece made a stretch at a time. Its tones and effects are listed in the order the
+// calls on one Buffer would run (add, apply, highpass), and render() walks the piece from its
+// start giving the samples that buffer would hold: each step does the same arithmetic in the
+// same order, so the values are the same to the bit. Only the running state of each tone, echo,
+// room and filter is kept, never a buffer of the piece's length. An effect covers the frames
+// the piece had when it was applied, as it would on the buffer. A copy carries on from where its
+// original stands.
+class Piece {
+ public:
+  Piece(int sample_rate, double seconds);
+  Piece(const Piece& other);
+  Piece& operator=(const Piece& other);
+  Piece(Piece&&) noexcept;
+  Piece& operator=(Piece&&) noexcept;
+  ~Piece();
+
+  void add(double start, const Tone& tone);
+  void apply(const Echo& echo);
+  void apply(const Reverb& reverb);
+  void highpass(double cutoff, double q = 0.707);
+
+  [[nodiscard]] int sample_rate() const { return sample_rate_; }
+  [[nodiscard]] std::size_t frames() const { return frames_; }
+  // Makes the next `count` frames (fewer at the end) into `left` and `right`, returns how many.
+  std::size_t render(float* left, float* right, std::size_t count);
+
+ private:
+  struct Steps;
+
+  int sample_rate_;
+  std::size_t frames_;
+  std::size_t position_ = 0;
+  std::unique_ptr<Steps> steps_;
+};
+
+// The stereo clip of fold_loop(loop_frames), normalize(target_peak) and to_clip() on the
+// piece's buffer, the same samples, made without that buffer: the frames the loop's tail folds
+// onto are kept as floats until the peak is known, and the rest of the loop is made again from
+// a copy of the piece taken where it begins. nullptr for an unsupported rate, no loop, or a stop
+// request (checked between stretches).
+[[nodiscard]] ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_frames,
+                                   float target_peak, const std::stop_token& stop = {});
 
 }  // namespace engine::synth

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stop_token>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine::synth {
 namespace {
@@ -224,6 +227,109 @@ TEST(SynthFinish, SamplesBeyondFullScaleAreClampedNotWrapped) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->samples(), (std::vector<std::int16_t>{32767, 16384, -32767, -16384}));
   EXPECT_EQ(to_clip("slow", Buffer(22050, 0.1), 2), nullptr);
+}
+
+// A piece's recipe, run on a Buffer or listed on a Piece: tones with every feature, an echo
+// before the last tone (which runs past the piece's length), a room and a highpass after it.
+struct At {
+  double start;
+  Tone tone;
+};
+struct Highpass {
+  double cutoff;
+};
+using Call = std::variant<At, Echo, Reverb, Highpass>;
+
+std::vector<Call> recipe() {
+  Tone bright;
+  bright.frequency = 330;
+  bright.hold = 0.08;
+  bright.wave = Wave::saw;
+  bright.voices = 3;
+  bright.detune_cents = 12;
+  bright.lowpass_hz = 1500;
+  bright.glide = 0.3;
+  Tone bell;
+  bell.frequency = 880;
+  bell.hold = 0.05;
+  bell.fm_ratio = 2;
+  bell.fm_index = 1.5;
+  bell.vibrato_hz = 5;
+  bell.vibrato_cents = 10;
+  bell.voices = 2;
+  Tone tail = bright;
+  tail.wave = Wave::square;
+  tail.hold = 0.2;
+  return {At{0, bright},
+          At{0.031, bell},
+          Echo{0.04, 0.4, 0.3, 4000, true},
+          At{0.1, bell},
+          Echo{0.03, 0.3, 0.2, 3000, false},
+          At{0.27, tail},
+          Reverb{0.5, 0.6, 0.4, 0.3},
+          Highpass{40}};
+}
+
+constexpr double kPieceSeconds = 0.3;
+
+Buffer on_a_buffer(const std::vector<Call>& calls) {
+  Buffer b(kRate, kPieceSeconds);
+  for (const Call& call : calls) {
+    if (const auto* at = std::get_if<At>(&call)) add(b, at->start, at->tone);
+    if (const auto* echo = std::get_if<Echo>(&call)) apply(b, *echo);
+    if (const auto* room = std::get_if<Reverb>(&call)) apply(b, *room);
+    if (const auto* filter = std::get_if<Highpass>(&call)) highpass(b, filter->cutoff);
+  }
+  return b;
+}
+
+Piece as_a_piece(const std::vector<Call>& calls) {
+  Piece p(kRate, kPieceSeconds);
+  for (const Call& call : calls) {
+    if (const auto* at = std::get_if<At>(&call)) p.add(at->start, at->tone);
+    if (const auto* echo = std::get_if<Echo>(&call)) p.apply(*echo);
+    if (const auto* room = std::get_if<Reverb>(&call)) p.apply(*room);
+    if (const auto* filter = std::get_if<Highpass>(&call)) p.highpass(filter->cutoff);
+  }
+  return p;
+}
+
+TEST(SynthPiece, GivesTheSamplesOfTheSameCallsOnOneBufferInStretchesOfAnySize) {
+  const Buffer b = on_a_buffer(recipe());
+  ASSERT_GT(b.duration(), kPieceSeconds) << "the last tone runs past the piece's length";
+  for (const std::size_t stretch : {std::size_t{1}, std::size_t{777}, std::size_t{1} << 20}) {
+    SCOPED_TRACE("stretch " + std::to_string(stretch));
+    Piece p = as_a_piece(recipe());
+    ASSERT_EQ(p.frames(), b.frames());
+    std::vector<float> left, right, l(stretch), r(stretch);
+    for (std::size_t n; (n = p.render(l.data(), r.data(), stretch)) > 0;) {
+      left.insert(left.end(), l.begin(), l.begin() + static_cast<std::ptrdiff_t>(n));
+      right.insert(right.end(), r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    EXPECT_EQ(left, b.left);  // to the bit
+    EXPECT_EQ(right, b.right);
+  }
+}
+
+TEST(SynthPiece, LoopClipIsTheFoldedNormalizedClipOfTheBuffer) {
+  const std::size_t frames = on_a_buffer(recipe()).frames();
+  // Longer than the piece (no fold, silence after it), a little shorter (a short fold), under
+  // half (folded twice over), and the piece itself.
+  for (const std::size_t loop : {frames + 500, frames - 1200, frames / 2 - 7, frames}) {
+    SCOPED_TRACE("loop " + std::to_string(loop));
+    Buffer b = on_a_buffer(recipe());
+    fold_loop(b, loop);
+    normalize(b, 0.6f);
+    const ClipPtr expected = to_clip("loop", b);
+    const ClipPtr clip = to_loop_clip("loop", as_a_piece(recipe()), loop, 0.6f);
+    ASSERT_TRUE(expected && clip);
+    EXPECT_EQ(clip->samples(), expected->samples());
+    EXPECT_EQ(clip->channels(), 2);
+  }
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_EQ(to_loop_clip("loop", as_a_piece(recipe()), frames, 0.6f, stop.get_token()), nullptr);
+  EXPECT_EQ(to_loop_clip("loop", Piece(22050, 0.1), 100, 0.6f), nullptr);
 }
 
 }  // namespace
