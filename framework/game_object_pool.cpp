@@ -26,8 +26,7 @@ void GameObjectPool::Init() {
   instance = this;
   templates_.clear();
   templateLookup.clear();
-  instanceLookup.clear();
-  sweep_at_ = kFirstSweep;
+  replaced_.clear();
   for (const ::pondrix::pool& entry : pool) {
     if (!entry.template_) {
       engine::log_error("GameObjectPool: a configured entry has no template; skipped");
@@ -65,7 +64,9 @@ void GameObjectPool::WarmPoolNonStatic(GameObject& prefab, int size, bool isActi
   // A template configured twice keeps its first place; its earlier copies stay where they are
   // and are never handed out.
   if (const auto it = templateLookup.find(key); it != templateLookup.end()) {
-    templates_[it->second].items = std::move(made);
+    TemplateEntry& entry = templates_[it->second];
+    if (entry.items->CountUsedItems() > 0) replaced_.push_back(entry);
+    entry.items = std::move(made);
   } else {
     templateLookup.emplace(key, templates_.size());
     templates_.push_back({source, std::move(made)});
@@ -119,27 +120,22 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, GameObject
 template <typename Place>
 GameObject* GameObjectPool::hand_out(GameObject& prefab, const Place& place) {
   const Key key = prefab.control().get();
-  if (templateLookup.find(key) == templateLookup.end()) WarmPoolNonStatic(prefab, 1, true);
-  const TemplateEntry entry = templates_[templateLookup.at(key)];
-  const std::shared_ptr<Pool>& items = entry.items;
-  const Handle<GameObject> item = items->GetItem();
+  auto found = templateLookup.find(key);
+  if (found == templateLookup.end()) {
+    WarmPoolNonStatic(prefab, 1, true);
+    found = templateLookup.find(key);
+  }
+  // The pool itself, not the entry: the hooks below may warm other templates, and a pool
+  // replaced meanwhile lives on among the replaced ones.
+  Pool& items = *templates_[found->second].items;
+  const Handle<GameObject> item = items.GetItem();
   if (!item) {
     engine::log_error("GameObjectPool: cannot make a copy of '" + prefab.name() + "'");
     return nullptr;
   }
   place(*item);
   item->set_active(true);
-  spareInstances.assign(instanceLookup, item->control().get(),
-                        InstanceEntry{item, items, entry.prefab});
-  if (instanceLookup.size() >= sweep_at_) sweep_destroyed_copies();
   return item.get();
-}
-
-void GameObjectPool::sweep_destroyed_copies() {
-  // An entry's handle keeps its key's control block allocated, so no live copy can share the
-  // key of a destroyed one until the entry goes.
-  std::erase_if(instanceLookup, [](const auto& entry) { return !entry.second.item; });
-  sweep_at_ = std::max(kFirstSweep, 2 * instanceLookup.size());
 }
 
 GameObject* GameObjectPool::CreateObjectNonStatic(std::string_view name) {
@@ -174,15 +170,38 @@ void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
   put_under_root(object);
 }
 
+const GameObjectPool::TemplateEntry* GameObjectPool::holder_of(
+    const Handle<GameObject>& copy) const {
+  for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
+    for (const TemplateEntry& entry : *entries) {
+      if (entry.items->Holds(copy)) return &entry;
+    }
+  }
+  return nullptr;
+}
+
 const GameObject* GameObjectPool::take_back(GameObject& copy) {
-  // Out of the map before any hook runs: a hook may ask the pool for copies meanwhile.
-  auto entry = instanceLookup.extract(copy.control().get());
-  if (entry.empty()) return nullptr;
+  const Handle<GameObject> item(copy);
+  const TemplateEntry* entry = holder_of(item);
+  if (!entry) return nullptr;
+  // Withdrawn before any hook runs: a hook may ask the pool for copies meanwhile, and must
+  // neither be handed this one nor give it back a second time.
+  const std::shared_ptr<Pool> items = entry->items;
+  const Handle<GameObject> prefab = entry->prefab;
+  const std::size_t slot = items->Withdraw(item);
   put_under_root(copy);
-  entry.mapped().items->ReleaseItem(entry.mapped().item);
-  const GameObject* prefab = entry.mapped().prefab.get();
-  spareInstances.keep(std::move(entry));
-  return prefab;
+  items->FreeSlot(slot);
+  return prefab.get();
+}
+
+std::size_t GameObjectPool::tracked_copies() const {
+  std::size_t copies = 0;
+  for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
+    for (const TemplateEntry& entry : *entries) {
+      copies += static_cast<std::size_t>(entry.items->CountUsedItems());
+    }
+  }
+  return copies;
 }
 
 void GameObjectPool::ShowLog() {

@@ -82,9 +82,8 @@ class GameObjectPool : public engine::Component {
 
   // The pool of `prefab`, if it has one.
   [[nodiscard]] const Pool* pool_of(const engine::GameObject& prefab) const;
-  // How many handed-out copies the pool still keeps track of, destroyed ones not yet swept
-  // included.
-  [[nodiscard]] std::size_t tracked_copies() const { return instanceLookup.size(); }
+  // How many handed-out copies the pool keeps track of: those alive and not given back.
+  [[nodiscard]] std::size_t tracked_copies() const;
 
   [[nodiscard]] const char* type_name() const override { return "GameObjectPool"; }
 
@@ -97,11 +96,6 @@ class GameObjectPool : public engine::Component {
     engine::Handle<engine::GameObject> prefab;
     std::shared_ptr<Pool> items;
   };
-  struct InstanceEntry {
-    engine::Handle<engine::GameObject> item;
-    std::shared_ptr<Pool> items;
-    engine::Handle<engine::GameObject> prefab;
-  };
 
   [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,
                                                                        bool isActive);
@@ -109,20 +103,19 @@ class GameObjectPool : public engine::Component {
   // A free copy of `prefab` (made if need be), given its place by `place(copy)`, then activated.
   template <typename Place>
   engine::GameObject* hand_out(engine::GameObject& prefab, const Place& place);
-  void sweep_destroyed_copies();
+  // The entry whose pool holds `copy`, among the current and the replaced ones; null if none.
+  [[nodiscard]] const TemplateEntry* holder_of(const engine::Handle<engine::GameObject>& copy) const;
 
   static inline GameObjectPool* instance = nullptr;
 
-  // Template -> its pool, in the order templates were first warmed (for ShowLog).
+  // Template -> its pool, in the order templates were first warmed (for ShowLog). A copy handed
+  // out carries its pool's note, so giving it back looks at the few pools instead of a table of
+  // every copy.
   std::vector<TemplateEntry> templates_;
   std::unordered_map<Key, std::size_t> templateLookup;
-  // Copy handed out -> the pool it came from. Entries of copies destroyed by their holders are
-  // swept out once the map has doubled since the last sweep, which keeps it in proportion to
-  // the copies alive at a cost spread thin over the requests.
-  static constexpr std::size_t kFirstSweep = 64;
-  std::unordered_map<Key, InstanceEntry> instanceLookup;
-  SpareNodes<std::unordered_map<Key, InstanceEntry>> spareInstances;
-  std::size_t sweep_at_ = kFirstSweep;
+  // Pools replaced by a second warming of their template: copies they handed out still come
+  // back to them.
+  std::vector<TemplateEntry> replaced_;
   // Copies are built here, outside the live scene, so that their hooks first run when they
   // reach `root` active.
   engine::Handle<engine::GameObject> staging_;

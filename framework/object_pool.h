@@ -21,24 +21,42 @@ namespace pondrix {
 template <typename T>
 struct ObjectPoolTraits {
   using Key = T;
+  // Whether an item carries the note of the pool that handed it out (see watch); otherwise the
+  // pool finds an item's slot by its key.
+  static constexpr bool kNotesSlot = false;
   [[nodiscard]] static Key key(const T& item) { return item; }
   [[nodiscard]] static bool alive(const T&) { return true; }
-  static void watch(const T&, engine::DeathWatcher*) {}
+  static void watch(const T&, engine::DeathWatcher*, std::size_t /*slot*/ = 0) {}
 };
 
 // Handles are told apart by the object's control block: the slot's handle keeps it allocated,
 // so its address is never reused while the slot holds the item. The pool watches the items it
-// hands out, so that a slot whose item is destroyed is free at once.
+// hands out, so that a slot whose item is destroyed is free at once, and notes the slot on the
+// control block beside itself: giving an item back or hearing of its death needs no look-up.
 template <typename U>
 struct ObjectPoolTraits<engine::Handle<U>> {
   using Key = const engine::ObjectControl*;
+  static constexpr bool kNotesSlot = true;
   [[nodiscard]] static Key key(const engine::Handle<U>& item) {
     return item ? item->control().get() : nullptr;
   }
   [[nodiscard]] static bool alive(const engine::Handle<U>& item) { return static_cast<bool>(item); }
   // nullptr stops watching.
-  static void watch(const engine::Handle<U>& item, engine::DeathWatcher* watcher) {
-    if (item) item->control()->watcher = watcher;
+  static void watch(const engine::Handle<U>& item, engine::DeathWatcher* watcher,
+                    std::size_t slot = 0) {
+    if (!item) return;
+    engine::ObjectControl& control = *item->control();
+    control.watcher = watcher;
+    control.watch_note = slot;
+  }
+  // Whether `watcher` watches the item.
+  [[nodiscard]] static bool watched_by(const engine::Handle<U>& item,
+                                       const engine::DeathWatcher* watcher) {
+    return item && item->control()->watcher == watcher;
+  }
+  // The slot noted with the watcher.
+  [[nodiscard]] static std::size_t noted_slot(const engine::Handle<U>& item) {
+    return item->control()->watch_note;
   }
 };
 
@@ -164,7 +182,13 @@ class ObjectPool final : private engine::DeathWatcher {
   ObjectPool& operator=(const ObjectPool&) = delete;
   ~ObjectPool() {
     // Items in use outlive the pool; none may tell it of its death afterwards.
-    for (const auto& [key, index] : lookup) Traits::watch(list[index]->Item, nullptr);
+    if constexpr (Traits::kNotesSlot) {
+      for (const auto& slot : list) {
+        if (slot->Used && Traits::watched_by(slot->Item, this)) Traits::watch(slot->Item, nullptr);
+      }
+    } else {
+      for (const auto& [key, index] : lookup) Traits::watch(list[index]->Item, nullptr);
+    }
   }
 
   void Warm(int capacity) {
@@ -200,18 +224,46 @@ class ObjectPool final : private engine::DeathWatcher {
     if (!Traits::alive(taken.Item)) return taken.Item;
     taken.Consume();
     free.erase(index);
-    spare.assign(lookup, Traits::key(taken.Item), index);
-    Traits::watch(taken.Item, this);
+    if constexpr (Traits::kNotesSlot) {
+      ++used_;
+    } else {
+      spare.assign(lookup, Traits::key(taken.Item), index);
+    }
+    Traits::watch(taken.Item, this, index);
     return taken.Item;
   }
 
   // Gives an item back; an item the pool did not hand out is ignored.
   void ReleaseItem(const T& item) {
     if (!Traits::alive(item)) return;
-    const auto it = lookup.find(Traits::key(item));
-    if (it == lookup.end()) return;
+    if constexpr (Traits::kNotesSlot) {
+      FreeSlot(Withdraw(item));
+    } else {
+      const auto it = lookup.find(Traits::key(item));
+      if (it == lookup.end()) return;
+      Traits::watch(item, nullptr);
+      release(it, /*keep_node=*/true);
+    }
+  }
+  // Gives an item back in two steps, for a holder that runs code in between which may ask the
+  // pool for items: once withdrawn the item is no longer held (its death goes unheard), while
+  // its slot stays taken so that nothing hands it out, until FreeSlot frees the slot. Withdraw
+  // returns the slot, or npos for an item the pool does not hold.
+  static constexpr std::size_t npos = detail::SlotSet::npos;
+  [[nodiscard]] std::size_t Withdraw(const T& item) requires Traits::kNotesSlot {
+    if (!Holds(item)) return npos;
+    const std::size_t slot = Traits::noted_slot(item);
     Traits::watch(item, nullptr);
-    release(it, /*keep_node=*/true);
+    return slot;
+  }
+  void FreeSlot(std::size_t slot) requires Traits::kNotesSlot {
+    if (slot < list.size() && list[slot]->Used) release_slot(slot);
+  }
+  // Whether `item` is one this pool handed out and has not had back (nor seen die).
+  [[nodiscard]] bool Holds(const T& item) const requires Traits::kNotesSlot {
+    if (!Traits::watched_by(item, this)) return false;
+    const std::size_t slot = Traits::noted_slot(item);
+    return slot < list.size() && list[slot]->Used && list[slot]->Item == item;
   }
   // The untyped form: a value that does not hold a T is ignored.
   void ReleaseItem(const std::any& item) {
@@ -220,15 +272,21 @@ class ObjectPool final : private engine::DeathWatcher {
 
   [[nodiscard]] int Count() const { return static_cast<int>(list.size()); }
   // Items handed out that still exist.
-  [[nodiscard]] int CountUsedItems() const { return static_cast<int>(lookup.size()); }
+  [[nodiscard]] int CountUsedItems() const {
+    return static_cast<int>(Traits::kNotesSlot ? used_ : lookup.size());
+  }
   [[nodiscard]] const std::vector<std::unique_ptr<Slot>>& slots() const { return list; }
 
  private:
   using Lookup = std::unordered_map<Key, std::size_t>;
 
+  void release_slot(std::size_t index) {
+    list[index]->Release();
+    free.insert(index);
+    if constexpr (Traits::kNotesSlot) --used_;
+  }
   void release(typename Lookup::iterator it, bool keep_node) {
-    list[it->second]->Release();
-    free.insert(it->second);
+    release_slot(it->second);
     if (keep_node) {
       spare.keep(lookup.extract(it));
     } else {
@@ -236,7 +294,11 @@ class ObjectPool final : private engine::DeathWatcher {
     }
   }
   void object_died(const engine::ObjectControl& control) noexcept override {
-    if constexpr (std::is_convertible_v<const engine::ObjectControl*, Key>) {
+    if constexpr (Traits::kNotesSlot) {
+      // Only the pool's own items name it as their watcher, each with its slot.
+      const std::size_t index = control.watch_note;
+      if (index < list.size() && list[index]->Used) release_slot(index);
+    } else if constexpr (std::is_convertible_v<const engine::ObjectControl*, Key>) {
       // Told from a destructor, where keeping the node (which may allocate) has no place.
       if (const auto it = lookup.find(&control); it != lookup.end()) release(it, false);
     }
@@ -244,8 +306,9 @@ class ObjectPool final : private engine::DeathWatcher {
 
   // Slots are held by pointer so that a slot stays put while `list` grows.
   std::vector<std::unique_ptr<Slot>> list;
-  // Item in use -> its slot.
+  // Item in use -> its slot, for items that carry no note of it; otherwise how many are in use.
   Lookup lookup;
+  std::size_t used_ = 0;
   SpareNodes<Lookup> spare;
   // Slots not in use.
   detail::SlotSet free;

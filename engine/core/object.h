@@ -27,6 +27,9 @@ class DeathWatcher {
 struct ObjectControl {
   Object* target = nullptr;
   DeathWatcher* watcher = nullptr;
+  // The watcher's own note about the object (a pool keeps the slot it handed the object out of
+  // here, instead of a look-up table), meaningful only while the watcher is set.
+  std::size_t watch_note = 0;
 };
 
 // Base of everything a handle can point at: game objects and components. Copying an object

@@ -1,7 +1,9 @@
 #include "framework/game_object_pool.h"
 
 #include <any>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,67 @@ TEST_F(GameObjectPoolTest, CopiesDestroyedElsewhereFreeTheirSlotsInRoundRobinOrd
   EXPECT_EQ(log.lines(),
             (std::vector<std::string>{"“游戏对象池”  预制体名称：Firework  4个在被使用，共有4个",
                                       "“游戏对象池”  预制体名称：Firework  3个在被使用，共有4个"}));
+}
+
+// Runs a given action when its object stops being active.
+class OnDisable : public engine::Cloneable<OnDisable> {
+ public:
+  std::function<void()> action;
+
+ protected:
+  void on_disable() override {
+    if (action) action();
+  }
+};
+
+// A copy goes back to the pool that handed it out, even after its template's pool was
+// replaced; its own hooks, run while it goes back, can neither be handed it nor give it back a
+// second time; a pool ignores copies of another pool and copies given back twice.
+TEST_F(GameObjectPoolTest, CopiesGoBackOnceToThePoolThatHandedThemOut) {
+  GameObject& tile = make_template("MapItemSlide");
+  tile.add_component<OnDisable>();
+  GameObject& other = make_template("Firework");
+  pool->pool = {{tile, 2}, {other, 1}};
+  pool->Init();
+
+  GameObject* early = pool->CreateObjectNonStatic(tile);
+  ASSERT_NE(early, nullptr);
+  const GameObjectPool::Pool* first_pool = pool->pool_of(tile);
+  GameObjectPool::WarmPool(tile, 1, false);
+  ASSERT_NE(pool->pool_of(tile), first_pool);
+  EXPECT_EQ(pool->tracked_copies(), 1u);
+  EXPECT_EQ(pool->take_back(*early), &tile) << "back to the replaced pool";
+  EXPECT_EQ(pool->tracked_copies(), 0u);
+  EXPECT_EQ(pool->take_back(*early), nullptr) << "given back once";
+
+  GameObject* copy = pool->CreateObjectNonStatic(tile);
+  ASSERT_NE(copy, nullptr);
+  GameObject* during = nullptr;
+  const GameObject* again = &tile;
+  bool inside = false;
+  copy->get_component<OnDisable>()->action = [&] {
+    if (std::exchange(inside, true)) return;
+    again = pool->take_back(*copy);
+    during = pool->CreateObjectNonStatic(tile);
+  };
+  EXPECT_EQ(pool->take_back(*copy), &tile);
+  copy->get_component<OnDisable>()->action = nullptr;  // it would outlive what it refers to
+  EXPECT_EQ(again, nullptr) << "taken back from its own hook";
+  ASSERT_NE(during, nullptr);
+  EXPECT_NE(during, copy) << "handed out while it was going back";
+  EXPECT_EQ(copy->parent(), root);
+  EXPECT_FALSE(copy->active_self());
+  EXPECT_EQ(pool->pool_of(tile)->CountUsedItems(), 1) << "only the copy made during the hook";
+  EXPECT_EQ(pool->CreateObjectNonStatic(tile), copy) << "its slot is free again";
+
+  // A copy of another pool, and one already back, leave a pool's count as it is.
+  GameObjectPool::Pool* tiles = const_cast<GameObjectPool::Pool*>(pool->pool_of(tile));
+  const Handle<GameObject> stranger(pool->CreateObjectNonStatic(other));
+  tiles->ReleaseItem(stranger);
+  tiles->ReleaseItem(Handle<GameObject>(during));
+  tiles->ReleaseItem(Handle<GameObject>(during));
+  EXPECT_EQ(tiles->CountUsedItems(), 1);
+  EXPECT_EQ(pool->pool_of(other)->CountUsedItems(), 1);
 }
 
 // The game's pattern: each build hands out a board's copies while the previous board is still
