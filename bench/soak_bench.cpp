@@ -5,10 +5,14 @@
 // (input routing of the interface), update (frame updates, routines, tweens, late updates),
 // render (the scene's drawing), sweep (end-of-frame routines, destruction) and swap (the picture
 // to the window). Frames run as fast as they can on simulated time, so the minutes cover more
-// play than a person would get through.
+// play than a person would get through. With each sample it says where the resident memory lies
+// (the main heap's mapping, the other anonymous mappings, files' pages) and what the allocator
+// holds in use and free, so that a growth can be told apart: blocks still in use, freed blocks the
+// heap keeps, the driver's own mappings, library pages.
 // Not a Google Benchmark: scripts/soak.sh runs it. Usage: soak_bench MINUTES [SLOWEST]
 // (default 30 minutes, the 12 slowest frames).
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -115,6 +119,57 @@ double resident_mb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// The resident memory by kind of mapping, and what the allocator holds in all its arenas (the
+// main heap's and those of other threads): bytes in use, free, and free at the main heap's top.
+// In megabytes.
+struct MemoryParts {
+  double heap = 0;       // the main heap's mapping
+  double anonymous = 0;  // the driver's textures and code, other threads' arenas, large blocks
+  double files = 0;      // libraries' pages
+  double in_use = 0;
+  double free = 0;
+  double top = 0;
+};
+
+MemoryParts memory_parts() {
+  MemoryParts m;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  double* part = nullptr;
+  while (std::getline(smaps, line)) {
+    if (line.compare(0, 4, "Rss:") == 0) {
+      if (part) *part += std::atof(line.c_str() + 4) / 1024.0;
+      continue;
+    }
+    // A mapping's first line is "start-end perms offset device inode [path]"; its other lines
+    // start with a field name that ends in ':'.
+    const std::size_t first_space = line.find(' ');
+    if (first_space == std::string::npos || first_space == 0 || line[first_space - 1] == ':') {
+      continue;
+    }
+    const std::size_t path = line.find_first_of("/[", first_space);
+    if (path == std::string::npos) {
+      part = &m.anonymous;
+    } else if (line.compare(path, 6, "[heap]") == 0) {
+      part = &m.heap;
+    } else {
+      part = line[path] == '/' ? &m.files : nullptr;  // the stack and the kernel's pages: neither
+    }
+  }
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  m.in_use = static_cast<double>(info.uordblks) / 1048576.0;
+  m.free = static_cast<double>(info.fordblks) / 1048576.0;
+  m.top = static_cast<double>(info.keepcost) / 1048576.0;
+#endif
+  return m;
+}
+
+MemoryParts operator-(const MemoryParts& a, const MemoryParts& b) {
+  return {a.heap - b.heap,     a.anonymous - b.anonymous, a.files - b.files,
+          a.in_use - b.in_use, a.free - b.free,           a.top - b.top};
+}
+
 SlowFrame measure(const FrameTimes& t, std::int64_t frame, int level) {
   SlowFrame f;
   f.frame = frame;
@@ -140,6 +195,22 @@ void print_frame(const SlowFrame& f) {
     std::fprintf(g_report, "%s %s %.1f", p ? "," : "", kPhaseNames[p], f.phase_ms[p]);
   }
   std::fprintf(g_report, "\n");
+}
+
+std::string figure(double mb, bool sign) {
+  char text[32];
+  std::snprintf(text, sizeof text, sign ? "%+.1f" : "%.1f", mb);
+  return text;
+}
+
+// `sign`: a difference, with a + before the figures that grew.
+void print_parts(const MemoryParts& m, bool sign) {
+  std::fprintf(g_report,
+               "heap %s, other anonymous %s, files %s; the allocator's blocks: in use %s, free %s, "
+               "free at the heap's top %s",
+               figure(m.heap, sign).c_str(), figure(m.anonymous, sign).c_str(),
+               figure(m.files, sign).c_str(), figure(m.in_use, sign).c_str(),
+               figure(m.free, sign).c_str(), figure(m.top, sign).c_str());
 }
 
 int player_level() {
@@ -185,6 +256,7 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
   int level = -1;
   int levels_seen = 0;
   double warm_mb = 0;
+  MemoryParts warm_parts;
   double peak_mb = 0;
   std::vector<SlowFrame> slowest;
   SlowFrame first_frame;
@@ -210,9 +282,15 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
       peak_mb = std::max(peak_mb, mb);
       if (level >= 0) {
         ++levels_seen;
-        if (levels_seen == 1) warm_mb = mb;
-        std::fprintf(g_report, "level %d reached after %lld frames: resident %.1f MB\n", now_level,
+        const MemoryParts parts = memory_parts();
+        if (levels_seen == 1) {
+          warm_mb = mb;
+          warm_parts = parts;
+        }
+        std::fprintf(g_report, "level %d reached after %lld frames: resident %.1f MB (", now_level,
                      static_cast<long long>(frame), mb);
+        print_parts(parts, false);
+        std::fprintf(g_report, ")\n");
         std::fflush(g_report);
       }
       level = now_level;
@@ -225,6 +303,7 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
   };
   engine::run_frame_loop(scene, backend, loop);
   const double end_mb = resident_mb();
+  const MemoryParts end_parts = memory_parts();
   peak_mb = std::max(peak_mb, end_mb);
 
   std::fprintf(g_report, "soak: %.1f minutes, %lld frames, %d levels won; %s\n", minutes,
@@ -235,6 +314,9 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
                  "memory: %.1f MB after the first level, %.1f MB at the end, growth %.1f MB, "
                  "peak %.1f MB\n",
                  warm_mb, end_mb, end_mb - warm_mb, peak_mb);
+    std::fprintf(g_report, "growth by part: ");
+    print_parts(end_parts - warm_parts, true);
+    std::fprintf(g_report, " MB\n");
   } else {
     std::fprintf(g_report,
                  "memory: no level was won, so there is no warm-up point; %.1f MB at the end\n",
