@@ -39,6 +39,9 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
   // The auto-tiling pass. The rays are aimed with the cell's rotation at the time of the pass,
   // which the pass then replaces: it is meant to run once per build.
   void update_mesh();
+  // The same, for a pass over many cells under one parent: `parent_world` and `parent_rotation`
+  // are the parent's local_to_world() and rotation(), worked out once for all of them.
+  void update_mesh(const engine::Mat4& parent_world, const engine::Quat& parent_rotation);
   // Direction `count` of the key (0 forward, then clockwise), in the cell's frame, not
   // normalised; any value outside 0..7 gives direction 7.
   [[nodiscard]] engine::Vec3 get_axis(int count) const;
@@ -51,6 +54,10 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
 
  protected:
   void on_create() override { _mask = kNeighbourMask; }
+
+ private:
+  // The pass, for the cell at this world position and rotation.
+  void tile(const engine::Vec3& position, const engine::Quat& turn);
 };
 
 }  // namespace pondrix

@@ -1,9 +1,12 @@
 #include "map/level_creater.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -42,17 +45,55 @@ engine::Vec3 usable_scale(const glm::vec3& s) {
   return engine::Vec3(1);
 }
 
-// Whether turning `cell` to any quarter turn about the vertical leaves its box where it is: it
-// stands at a quarter turn already and its scale is the same across x and z.
-bool quarter_turns_keep_box(const engine::Transform& cell) {
+// Whether turning `cell` (whose world rotation is `rotation`) to any quarter turn about the
+// vertical leaves its box where it is: it stands at a quarter turn already and its scale is the
+// same across x and z.
+bool quarter_turns_keep_box(const engine::Transform& cell, const engine::Quat& rotation) {
   const engine::Vec3 s = cell.local_scale();
   if (std::abs(s.x - s.z) > 1e-6f) return false;
-  const engine::Quat q = cell.rotation();
-  for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
-    if (std::abs(glm::dot(q, engine::quat_from_euler({0, angle, 0}))) > 1 - 1e-6f) return true;
+  static const std::array<engine::Quat, 4> quarters = {
+      engine::quat_from_euler({0, 0, 0}), engine::quat_from_euler({0, 90, 0}),
+      engine::quat_from_euler({0, 180, 0}), engine::quat_from_euler({0, 270, 0})};
+  for (const engine::Quat& quarter : quarters) {
+    if (std::abs(glm::dot(rotation, quarter)) > 1 - 1e-6f) return true;
   }
   return false;
 }
+
+// The world place of the object the cells hang from, worked out once for all the cells that
+// share it instead of once per cell: the tiling pass turns only the cells themselves, and the
+// place is worked out again when the parent differs or it or anything above it has moved.
+class ParentPlace {
+ public:
+  // Holds the place of `parent`.
+  void take(const engine::GameObject& parent) {
+    if (holds(parent)) return;
+    chain_.clear();
+    for (const engine::GameObject* o = &parent; o; o = o->parent()) {
+      chain_.emplace_back(o, o->transform().version());
+    }
+    world_ = parent.transform().local_to_world();
+    rotation_ = parent.transform().rotation();
+  }
+  [[nodiscard]] const engine::Mat4& world() const { return world_; }
+  [[nodiscard]] const engine::Quat& rotation() const { return rotation_; }
+
+ private:
+  [[nodiscard]] bool holds(const engine::GameObject& parent) const {
+    std::size_t i = 0;
+    for (const engine::GameObject* o = &parent; o; o = o->parent(), ++i) {
+      if (i == chain_.size() || chain_[i].first != o ||
+          chain_[i].second != o->transform().version()) {
+        return false;
+      }
+    }
+    return i == chain_.size();
+  }
+
+  std::vector<std::pair<const engine::GameObject*, std::uint64_t>> chain_;
+  engine::Mat4 world_{1};
+  engine::Quat rotation_{1, 0, 0, 0};
+};
 
 }  // namespace
 
@@ -185,14 +226,25 @@ engine::Routine LevelCreater::delay_set_mesh() {
   // turn leaves the boxes as they are, the rays can share one look at the colliders, which is
   // several times cheaper; otherwise each ray looks afresh.
   engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
+  ParentPlace place;
   std::optional<engine::PhysicsWorld::Batch> batch;
-  if (std::all_of(cells.begin(), cells.end(),
-                  [](const GroundItem* c) { return quarter_turns_keep_box(c->transform()); })) {
+  if (std::all_of(cells.begin(), cells.end(), [&place](const GroundItem* c) {
+        const engine::Transform& t = c->transform();
+        const engine::GameObject* parent = c->game_object().parent();
+        if (!parent) return quarter_turns_keep_box(t, t.local_rotation());
+        place.take(*parent);
+        return quarter_turns_keep_box(t, place.rotation() * t.local_rotation());
+      })) {
     batch.emplace(physics);
   }
   int tiled = 0;
   for (GroundItem* cell : cells) {
-    cell->update_mesh();
+    if (const engine::GameObject* parent = cell->game_object().parent()) {
+      place.take(*parent);
+      cell->update_mesh(place.world(), place.rotation());
+    } else {
+      cell->update_mesh();
+    }
     if (cell->four_axis_detection) ++tiled;
   }
   batch.reset();
