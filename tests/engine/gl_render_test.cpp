@@ -372,6 +372,56 @@ TEST_F(GlRenderTest, APanelGrowingIntoViewNeverDrawsWithAGlyphMissing) {
   }
 }
 
+// The atlas's texels in rows [y0, y1) and columns [x0, x1), read through a framebuffer.
+std::vector<std::uint8_t> atlas_texels(const GlyphAtlas& atlas, int x0, int y0, int x1, int y1) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.texture(), 0);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  std::vector<std::uint8_t> red;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) red.push_back(rgba[i]);
+  return red;
+}
+
+// A glyph's quad samples half a texel beyond the glyph: after the atlas starts over, a small
+// glyph put where a large one was must not show the old one's ink along its edges.
+TEST_F(GlRenderTest, AGlyphOnAnAtlasThatStartedOverHasNoOldInkAroundIt) {
+  GlyphAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.init(error)) << error;
+  atlas.begin_frame();
+  ASSERT_NE(atlas.glyph(0xF0C8, 1200), nullptr);  // a solid square icon from the top left
+  ASSERT_GT(atlas.used(), 0.5f);
+  atlas.begin_frame();  // more than half full: starts over
+  // A letter first, so that the dot comes next to it, over the square's top edge, clear of its
+  // rounded corner.
+  const GlyphAtlas::Glyph* letter = atlas.glyph(U'W', 500);
+  ASSERT_NE(letter, nullptr);
+  const int x = static_cast<int>(letter->uv_max.x * GlyphAtlas::kSize) + 1;
+  constexpr int kAround = 40;
+  const auto texel_at = [&atlas](int tx, int ty) {
+    return static_cast<int>(atlas_texels(atlas, tx, ty, tx + 1, ty + 1)[0]);
+  };
+  const std::vector<std::uint8_t> before = atlas_texels(atlas, x, 0, x + kAround, kAround);
+  ASSERT_GT(*std::min_element(before.begin(), before.end()), 0) << "the square's ink is there";
+  const GlyphAtlas::Glyph* dot = atlas.glyph(U'.', 24);
+  ASSERT_NE(dot, nullptr);
+  ASSERT_EQ(static_cast<int>(dot->uv_min.x * GlyphAtlas::kSize), x);
+  ASSERT_EQ(static_cast<int>(dot->uv_min.y * GlyphAtlas::kSize), 0);
+  const int w = static_cast<int>(dot->size.x), h = static_cast<int>(dot->size.y);
+  ASSERT_LT(w, kAround);
+  ASSERT_LT(h, kAround);
+  for (int ty = 0; ty <= h; ++ty)
+    EXPECT_EQ(texel_at(x + w, ty), 0) << "right of the dot, row " << ty;
+  for (int tx = x; tx <= x + w; ++tx) EXPECT_EQ(texel_at(tx, h), 0) << "below it, column " << tx;
+  EXPECT_GT(texel_at(x + w / 2, h / 2), 128) << "the dot's own ink";
+}
+
 TEST_F(GlRenderTest, TextMeshesDrawOnTheBoard) {
   frame();
   const std::vector<std::uint8_t> blank = pixels;

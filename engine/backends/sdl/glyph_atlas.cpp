@@ -4,8 +4,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 #include "engine/backends/sdl/fonts.h"
 #include "engine/core/log.h"
@@ -82,17 +80,17 @@ bool GlyphAtlas::init(std::string& error) {
   if (icon_path_.empty()) log_warning("text: no icon font found (install fonts-font-awesome)");
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  // Blank to begin with. calloc's block of this size comes zeroed from the system, where a vector
-  // would first write all 4 MB itself (1.5 ms of the start).
-  const std::unique_ptr<void, decltype(&std::free)> zeros(
-      std::calloc(static_cast<std::size_t>(kSize) * kSize, 1), &std::free);
-  if (!zeros) {
-    error = "text: no memory for the glyph atlas";
+  // Storage with no picture in it: each glyph goes in with a cleared border (see glyph()), and
+  // a glyph's quad samples no further than half a texel beyond the glyph, so every texel that is
+  // read has been written. Uploading the 4 MB of a blank picture took 1-2 ms of the start.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, kSize, kSize);
+  if (glGetError() != GL_NO_ERROR) {
+    error = "text: no room for the glyph atlas's texture";
     main_path_.clear();  // not ready: no text
     return false;
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.get());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -210,16 +208,19 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
       const int w = x1 - x0 + 1, h = y1 - y0 + 1;
       int ax = 0, ay = 0;
       if (x1 >= 0 && pack(w, h, ax, ay)) {
-        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * h);
+        // With a cleared texel on each side (the packing leaves a gap of one after each glyph,
+        // and the texture's own edge needs none): the quad's edges sample half a texel beyond
+        // the glyph, where a glyph from before the atlas started over may have left its ink.
+        const int bx = std::max(ax - 1, 0), by = std::max(ay - 1, 0);
+        const int bw = ax + w + 1 - bx, bh = ay + h + 1 - by;
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(bw) * bh, 0);
         for (int y = 0; y < h; ++y) {
-          for (int x = 0; x < w; ++x) {
-            alpha[static_cast<std::size_t>(y) * w + x] =
-                px[(y + y0) * surface->pitch + (x + x0) * 4 + 3];
-          }
+          std::uint8_t* row = &alpha[static_cast<std::size_t>(y + ay - by) * bw + (ax - bx)];
+          for (int x = 0; x < w; ++x) row[x] = px[(y + y0) * surface->pitch + (x + x0) * 4 + 3];
         }
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, bx, by, bw, bh, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
         g.uv_min = Vec2(ax, ay) / static_cast<float>(kSize);
         g.uv_max = Vec2(ax + w, ay + h) / static_cast<float>(kSize);
         g.size = Vec2(w, h);
