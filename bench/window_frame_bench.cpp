@@ -1,8 +1,11 @@
 // The window's frame cost: the game on its largest board at 750 x 1334 under the software
 // rasteriser (SDL's offscreen driver, Mesa llvmpipe), side by side with a bare SDL2 + GLES window
 // that clears and swaps. Each runs 300 frames in a process of its own, so that its peak memory is
-// its own. Printed per run: main-thread CPU per frame (median, 90th percentile, worst, over the
-// frames after the first ten), draw calls and triangles of the last frame, and the peak RSS.
+// its own. The game runs twice, as a player's first start and every later one: "first" with an
+// empty folder for its linked programs (the renderer compiles them and keeps them there), "game"
+// loading them from it, as the game's own start does from the user's cache folder. Printed per
+// run: main-thread CPU per frame (median, 90th percentile, worst, over the frames after the first
+// ten), draw calls and triangles of the last frame, and the peak RSS.
 // Not a Google Benchmark: the figures come from one run of a whole window, which is what a
 // player's machine pays. Usage: window_frame_bench [FRAMES] (default 300).
 #include <GLES3/gl3.h>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -23,6 +27,7 @@
 #include "app/game_scene.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "engine/backends/sdl/gl.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -146,6 +151,8 @@ int largest_level() {
 }
 
 int g_level = 0;
+std::filesystem::path g_programs;  // the renderer's kept programs, for both runs of the game
+const char* g_run = "game";
 
 int run_game(int frame_count) {
   engine::fix_large_block_threshold();  // as the game's own start does
@@ -157,6 +164,7 @@ int run_game(int frame_count) {
       std::make_unique<engine::DesktopNativeBridge>(engine::VideoAnswer::succeed));
   engine::MemorySettingsStore store;
   const engine::ScopedSettingsStore scoped(store);
+  engine::gl::set_program_cache(g_programs);
   engine::SdlOptions sdl;
   sdl.width = kWidth;
   sdl.height = kHeight;
@@ -187,11 +195,11 @@ int run_game(int frame_count) {
   const engine::GlRenderer::Stats& stats = created.backend->renderer().stats();
   const std::string what = "level " + std::to_string(*options.level);
   const engine::GlRenderer& renderer = created.backend->renderer();
-  std::printf("game on %s (%s)\n", what.c_str(),
+  std::printf("%s on %s (%s)\n", g_run, what.c_str(),
               renderer.post_smoothing()
                   ? "edges smoothed by the post-process"
                   : (std::to_string(renderer.samples()) + " samples").c_str());
-  print_line("game", frames, stats.draw_calls, stats.interface_draw_calls, stats.triangles);
+  print_line(g_run, frames, stats.draw_calls, stats.interface_draw_calls, stats.triangles);
   return 0;
 }
 
@@ -220,7 +228,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no level to play\n");
     return 1;
   }
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "pondrix-programs-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    std::fprintf(stderr, "no folder for the kept programs\n");
+    return 1;
+  }
+  g_programs = folder;
   const int bare = in_child(run_bare, frame_count);
+  g_run = "first";
+  const int first = in_child(run_game, frame_count);
+  g_run = "game";
   const int game = in_child(run_game, frame_count);
-  return bare != 0 ? bare : game;
+  std::error_code ignored;
+  std::filesystem::remove_all(g_programs, ignored);
+  return bare != 0 ? bare : (first != 0 ? first : game);
 }
