@@ -268,8 +268,9 @@ void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directi
   // sits in a grid cell that box overlaps. One that holds the origin is never reported, whatever
   // the direction.
   const float reach = grid_.cell_size();
+  const Bounds around{origin - Vec3(reach), origin + Vec3(reach)};
   near_.clear();
-  grid_.within({origin - Vec3(reach), origin + Vec3(reach)}, [&](SpatialGrid::Item slot) {
+  grid_.within(around, [&](SpatialGrid::Item slot) {
     const Entry& e = entries_[slot];
     if (e.raw && e.usable && passes(e, mask, triggers, batched) && !e.shape.contains(origin)) {
       near_.push_back({&e, e.shape.to_local(origin - e.shape.center)});
@@ -294,9 +295,12 @@ void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directi
         best = {n.entry, *entry};
       }
     }
-    // A hit before the ray leaves the gathered reach has nothing nearer beyond it; otherwise
-    // the ray is walked through the grid like any other.
-    if (!(best.entry ? best.hit.distance < inside : max_distance < inside)) {
+    // A hit before the ray leaves the gathered reach has nothing nearer beyond it, and a ray
+    // that finds no filed collider beyond the gathered cells has seen all it can meet (those
+    // filed everywhere are gathered too); otherwise the ray is walked through the grid like any
+    // other.
+    const bool settled = best.entry ? best.hit.distance < inside : max_distance < inside;
+    if (!settled && !grid_.nothing_beyond(around, origin, unit)) {
       best = nearest(origin, unit, max_distance, mask, triggers, batched);
     }
     if (best.entry) hits[i] = best.entry->raw;

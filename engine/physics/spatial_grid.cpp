@@ -1,6 +1,7 @@
 #include "engine/physics/spatial_grid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -20,6 +21,36 @@ bool SpatialGrid::cell_range(const Bounds& bounds, Range& out) const {
   if (cells > kMaxCellsPerItem) return false;
   out = {glm::ivec3(lo), glm::ivec3(hi)};
   return true;
+}
+
+bool SpatialGrid::exit_from(const Range& range, const Vec3& origin, const Vec3& direction,
+                            float& t) const {
+  t = std::numeric_limits<float>::infinity();
+  for (int a = 0; a < 3; ++a) {
+    const float lo = static_cast<float>(range.lo[a]) * cell_size_;
+    const float hi = static_cast<float>(range.hi[a] + 1) * cell_size_;
+    if (!(origin[a] >= lo && origin[a] <= hi)) return false;
+    if (direction[a] > 0) t = std::min(t, (hi - origin[a]) / direction[a]);
+    if (direction[a] < 0) t = std::min(t, (lo - origin[a]) / direction[a]);
+  }
+  return true;
+}
+
+bool SpatialGrid::nothing_beyond(const Bounds& bounds, const Vec3& origin,
+                                 const Vec3& direction) const {
+  if (occupied_.hi.x < occupied_.lo.x) return true;  // no item is in a cell
+  Range range;
+  if (cells_.empty() || !cell_range(bounds, range)) return false;
+  // The cells `within` looks at.
+  const Range looked{glm::max(range.lo, box_.lo), glm::min(range.hi, box_.hi)};
+  // Once the ray has left the occupied cells it never comes back to them, so it is enough that
+  // it leaves them no later than the cells looked at. Where the two share the face it leaves
+  // by, both distances come out of the same arithmetic and are equal.
+  float leaves_looked = 0;
+  float leaves_occupied = 0;
+  return exit_from(looked, origin, direction, leaves_looked) &&
+         exit_from(occupied_, origin, direction, leaves_occupied) &&
+         leaves_occupied <= leaves_looked;
 }
 
 std::uint32_t SpatialGrid::next_mark() {
@@ -57,6 +88,9 @@ bool SpatialGrid::cover(const Range& range) {
 }
 
 void SpatialGrid::add_to_cells(Item item, const Range& range) {
+  const bool first = occupied_.hi.x < occupied_.lo.x;
+  occupied_ = {first ? range.lo : glm::min(occupied_.lo, range.lo),
+               first ? range.hi : glm::max(occupied_.hi, range.hi)};
   for (int z = range.lo.z; z <= range.hi.z; ++z) {
     for (int y = range.lo.y; y <= range.hi.y; ++y) {
       for (int x = range.lo.x; x <= range.hi.x; ++x) {
@@ -113,7 +147,7 @@ void SpatialGrid::remove(Item item) {
     std::erase(everywhere_, item);
   }
   place.kind = Place::Kind::absent;
-  --count_;
+  if (--count_ == 0) occupied_ = Range{};
 }
 
 }  // namespace engine

@@ -44,6 +44,11 @@ class SpatialGrid {
   // in no particular order.
   template <typename Visit>
   void within(const Bounds& bounds, Visit visit);
+  // Whether a ray from `origin` (in the cells `within(bounds)` looks at) along the unit
+  // `direction`, once it has left those cells, meets no cell that has held an item: then every
+  // item in a cell that the ray can meet is one `within(bounds)` visits. False when unsure.
+  [[nodiscard]] bool nothing_beyond(const Bounds& bounds, const Vec3& origin,
+                                    const Vec3& direction) const;
 
  private:
   struct Range {
@@ -64,6 +69,10 @@ class SpatialGrid {
   static constexpr std::int64_t kMaxCells = 1 << 20;
 
   [[nodiscard]] bool cell_range(const Bounds& bounds, Range& out) const;
+  // Where a ray from `origin` inside the cells of `range` leaves them; false if it starts
+  // outside them.
+  [[nodiscard]] bool exit_from(const Range& range, const Vec3& origin, const Vec3& direction,
+                               float& t) const;
   [[nodiscard]] std::size_t cell_index(const glm::ivec3& c) const {
     const glm::ivec3 o = c - box_.lo;
     return static_cast<std::size_t>((static_cast<std::int64_t>(o.z) * extent_.y + o.y) * extent_.x +
@@ -92,6 +101,8 @@ class SpatialGrid {
   std::size_t count_ = 0;
   std::vector<Item> everywhere_;
   Range box_;  // the cells stored densely; empty while no item is in a cell
+  // Every cell that has held an item since the grid was last empty.
+  Range occupied_;
   glm::ivec3 extent_{0};
   std::vector<std::vector<Item>> cells_;
 };

@@ -370,9 +370,10 @@ TEST_F(RaycastTest, BatchAnswersLikeSingleQueries) {
 }
 
 // A fan of rays from one origin reports, ray by ray, what each would report alone: near hits
-// and far ones, gaps, a turned box whose bounds reach into other cells, a sphere, two boxes in
-// one place (the first registered wins), origins inside boxes, between cells and off the grid,
-// short reaches and every filter, in and out of a batch.
+// and far ones, gaps, rays out of the board and one that leaves it just beyond the cells around
+// its origin, a turned box whose bounds reach into other cells, a sphere, two boxes in one
+// place (the first registered wins), origins inside boxes, between cells and off the grid, short
+// reaches and every filter, in and out of a batch.
 TEST_F(RaycastTest, FanAnswersLikeSingleRays) {
   for (int i = 0; i < 70; ++i) {
     const int x = (i * 7) % 13 - 3;
@@ -383,6 +384,8 @@ TEST_F(RaycastTest, FanAnswersLikeSingleRays) {
   cell("Twin1", 12, 4, false);
   cell("Twin2", 12, 4, false);
   cell("Turned", 4, 11, false).transform().set_euler_angles({0, 30, 0});
+  // At the far edge, in the grid cell right beyond those around the origin (2, 13) below.
+  cell("Edge", 2, 0, false).transform().set_position({2, 0, 14.5f});
   GameObject& ball = scene->create_object("Ball");
   ball.transform().set_position({-5, 0.5f, 3.3f});
   ball.add_component<SphereCollider>().radius = 0.7f;
@@ -397,7 +400,8 @@ TEST_F(RaycastTest, FanAnswersLikeSingleRays) {
     for (int z = -3; z <= 12; z += 3) origins.push_back({float(x), 0.5f, float(z)});
   }
   origins.insert(origins.end(), {{0.5f, 0.5f, 0.5f}, {11.7f, 0.2f, 4.1f}, {-5, 1.1f, 3.3f},
-                                 {4.2f, 0.5f, 10.4f}, {40, 0.5f, 40}, {-5, 3, 3.3f}});
+                                 {4.2f, 0.5f, 10.4f}, {40, 0.5f, 40}, {-5, 3, 3.3f},
+                                 {2, 0.5f, 13}});
   struct Filter {
     float max;
     LayerMask mask;
