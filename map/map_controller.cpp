@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/platform/process_memory.h"
 #include "framework/game_object_pool.h"
 #include "map/base_map_item.h"
 #include "map/level_creater.h"
@@ -68,6 +69,9 @@ bool MapController::retire_boards() {
 engine::Routine MapController::hand_back_items(engine::Handle<engine::GameObject> board) {
   co_await engine::end_of_frame();
   if (engine::GameObject* retired = board.get()) release_items(*retired);
+  // The rest of the old board goes at this frame's sweep.
+  co_await engine::next_frame();
+  engine::trim_heap_soon();
 }
 
 LevelCreater& MapController::new_board() {

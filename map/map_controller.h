@@ -25,7 +25,8 @@ class LevelCreater;
 // of a rebuild the old board still exists (it goes at the frame's sweep) and the new one is the
 // last child; from the next frame on, the only child is the current board. At the end of that
 // frame, just before the sweep, the old board hands its items back to the object pool, reset to
-// their templates' state, so that later boards take them instead of copying templates anew.
+// their templates' state, so that later boards take them instead of copying templates anew; in
+// the next frame, with the rest of it gone, the heap's free pages are given back to the system.
 class MapController : public engine::Component {
  public:
   [[nodiscard]] static MapController* Instance() { return instance; }

@@ -1,5 +1,9 @@
 #include "engine/platform/process_memory.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -14,6 +18,60 @@ void fix_large_block_threshold() {
   // triangles in some 10 MB of small blocks. Their room stays.
   (void)mallopt(M_TRIM_THRESHOLD, 16 << 20);
 #endif
+}
+
+namespace {
+
+// One thread that trims when asked, started by the first ask and joined at exit.
+class HeapTrimmer {
+ public:
+  HeapTrimmer() : thread_([this] { run(); }) {}
+  HeapTrimmer(const HeapTrimmer&) = delete;
+  HeapTrimmer& operator=(const HeapTrimmer&) = delete;
+  ~HeapTrimmer() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  void ask() {
+    {
+      const std::lock_guard lock(mutex_);
+      asked_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return asked_ || stop_; });
+      if (stop_) return;
+      asked_ = false;
+      lock.unlock();
+#if defined(__GLIBC__)
+      (void)malloc_trim(0);
+#endif
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void trim_heap_soon() {
+  static HeapTrimmer trimmer;
+  trimmer.ask();
 }
 
 }  // namespace engine
