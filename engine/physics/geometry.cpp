@@ -225,8 +225,7 @@ Bounds WorldShape::bounds() const {
 bool WorldShape::contains(const Vec3& point) const {
   const Vec3 offset = point - center;
   if (kind == Kind::sphere) return glm::dot(offset, offset) <= radius * radius;
-  const Vec3 local = to_local(offset);
-  return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
+  return box_holds(to_local(offset));
 }
 
 std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
@@ -249,10 +248,7 @@ std::optional<RayEntry> ray_entry(const WorldShape& shape, const Vec3& origin,
     return RayEntry{t, len > 0 ? n / len : -direction};
   }
   const Vec3 o = shape.to_local(offset);
-  if (std::abs(o.x) <= shape.half.x && std::abs(o.y) <= shape.half.y &&
-      std::abs(o.z) <= shape.half.z) {
-    return std::nullopt;  // inside, as `contains` has it
-  }
+  if (shape.box_holds(o)) return std::nullopt;
   return box_ray_entry(shape, o, shape.to_local(direction));
 }
 

@@ -8,6 +8,7 @@
 // unit grid (which share faces, edges and corners) never see each other through a seam.
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -55,6 +56,11 @@ struct WorldShape {
   [[nodiscard]] Bounds bounds() const;
   // Closed: a point on the surface is inside.
   [[nodiscard]] bool contains(const Vec3& point) const;
+  // For a box: whether a point given in its frame (see to_local) is inside, as `contains` has it.
+  [[nodiscard]] bool box_holds(const Vec3& local) const {
+    return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y &&
+           std::abs(local.z) <= half.z;
+  }
   // World direction or offset into the box's frame.
   [[nodiscard]] Vec3 to_local(const Vec3& v) const {
     return {glm::dot(v, axis[0]), glm::dot(v, axis[1]), glm::dot(v, axis[2])};
@@ -90,8 +96,13 @@ class RaySlabs {
   }
   // Whether the ray can meet `bounds` between distances 0 and `max_distance`. Conservative.
   [[nodiscard]] bool meets(const Bounds& bounds, float max_distance) const {
-    const Vec3 a = (bounds.min - origin_) * inverse_;
-    const Vec3 b = (bounds.max - origin_) * inverse_;
+    return meets_offset(bounds.min - origin_, bounds.max - origin_, max_distance);
+  }
+  // The same for bounds given less the ray's origin, for rays from one origin.
+  [[nodiscard]] bool meets_offset(const Vec3& min_offset, const Vec3& max_offset,
+                                  float max_distance) const {
+    const Vec3 a = min_offset * inverse_;
+    const Vec3 b = max_offset * inverse_;
     const Vec3 near = glm::min(a, b);
     const Vec3 far = glm::max(a, b);
     const float t_in = std::max(std::max(near.x, near.y), std::max(near.z, 0.0f));

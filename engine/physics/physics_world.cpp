@@ -272,9 +272,12 @@ void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directi
   near_.clear();
   grid_.within(around, [&](SpatialGrid::Item slot) {
     const Entry& e = entries_[slot];
-    if (e.raw && e.usable && passes(e, mask, triggers, batched) && !e.shape.contains(origin)) {
-      near_.push_back({&e, e.shape.to_local(origin - e.shape.center)});
-    }
+    if (!e.raw || !e.usable || !passes(e, mask, triggers, batched)) return;
+    const WorldShape& shape = e.shape;
+    const Vec3 local = shape.to_local(origin - shape.center);
+    const bool holds_origin =
+        shape.kind == WorldShape::Kind::box ? shape.box_holds(local) : shape.contains(origin);
+    if (!holds_origin) near_.push_back({e.bounds.min - origin, e.bounds.max - origin, local, &e});
   });
   for (std::size_t i = 0; i < directions.size(); ++i) {
     Vec3 unit;
@@ -285,8 +288,8 @@ void PhysicsWorld::raycast_fan(const Vec3& origin, std::span<const Vec3> directi
     const RaySlabs slabs(origin, unit);
     Nearest best;
     for (const NearCollider& n : near_) {
+      if (!slabs.meets_offset(n.min_offset, n.max_offset, max_distance)) continue;
       const WorldShape& shape = n.entry->shape;
-      if (!slabs.meets(n.entry->bounds, max_distance)) continue;
       const std::optional<RayEntry> entry =
           shape.kind == WorldShape::Kind::box
               ? box_ray_entry(shape, n.local_origin, shape.to_local(unit))

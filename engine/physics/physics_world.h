@@ -187,10 +187,13 @@ class PhysicsWorld : public SceneService {
   std::vector<Handle<Rigidbody>> bodies_;
   std::vector<std::size_t> body_slots_;  // slots of this step's body colliders
   std::vector<std::size_t> candidates_;  // scratch: the colliders one body may touch
-  // Scratch: the colliders around a fan's origin, with the origin in each one's frame.
+  // Scratch: the colliders around a fan's origin, with their bounds less the origin and the
+  // origin in each one's frame, side by side for the fan's rays.
   struct NearCollider {
-    const Entry* entry;
+    Vec3 min_offset;
+    Vec3 max_offset;
     Vec3 local_origin;
+    const Entry* entry;
   };
   std::vector<NearCollider> near_;
   // Slots that entered the world while a batch was open, for the batch's next query to check.
