@@ -37,7 +37,19 @@ void PhysicsWorld::add(Collider& collider) {
   if (!free_slots_.empty()) {
     slot = free_slots_.back();
     free_slots_.pop_back();
-    entries_[slot] = Entry{};
+    // Afresh, but for the shape and what it was built from, which only a cached entry reads and
+    // its first refresh builds anew (a board's hundreds of copies come and go with every build).
+    Entry& e = entries_[slot];
+    e.usable = false;
+    e.trigger = false;
+    e.layer = 0;
+    e.cached = false;
+    e.checked_in = 0;
+    e.depth = 0;
+    e.body = kNoBody;
+    e.motion = Vec3(0);
+    e.last_center = Vec3(0);
+    e.last_step = 0;
   } else {
     entries_.emplace_back();
   }
