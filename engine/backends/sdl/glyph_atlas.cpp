@@ -1,11 +1,11 @@
 #include "engine/backends/sdl/glyph_atlas.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 
 #include "engine/backends/sdl/fonts.h"
+#include "engine/backends/sdl/ttf_library.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -57,20 +57,13 @@ std::vector<char32_t> decode_utf8(std::string_view text) {
 }
 
 GlyphAtlas::~GlyphAtlas() {
-  if (face_.main) TTF_CloseFont(face_.main);
-  if (face_.icon) TTF_CloseFont(face_.icon);
+  if (face_.main) ttf().close_font(face_.main);
+  if (face_.icon) ttf().close_font(face_.icon);
   gl::delete_texture(texture_);
-  if (ttf_started_) TTF_Quit();
+  if (ttf_started_) ttf().quit();
 }
 
 bool GlyphAtlas::init(std::string& error) {
-  if (!ttf_started_) {
-    if (TTF_Init() != 0) {
-      error = std::string("text: SDL_ttf did not start: ") + TTF_GetError();
-      return false;
-    }
-    ttf_started_ = true;
-  }
   main_path_ = fonts::main_font_path();
   icon_path_ = fonts::icon_font_path();
   if (main_path_.empty()) {
@@ -98,17 +91,36 @@ bool GlyphAtlas::init(std::string& error) {
   return true;
 }
 
+bool GlyphAtlas::start_ttf() {
+  if (!ttf().error.empty()) {
+    log_error("text: " + ttf().error);
+    return false;
+  }
+  if (ttf().init() != 0) {
+    log_error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+    return false;
+  }
+  ttf_started_ = true;
+  return true;
+}
+
 GlyphAtlas::Face& GlyphAtlas::face(int pixel_size) {
   if (!opened_) {
     opened_ = true;
     face_size_ = pixel_size;
-    face_.main = TTF_OpenFontIndex(main_path_.c_str(), pixel_size, 0);
+    // The library is first needed here, in the first frame's text: by then a window's start has
+    // long had it opened (see load_ttf_ahead).
+    if (!start_ttf()) {
+      main_path_.clear();  // not ready: no text
+      return face_;
+    }
+    face_.main = ttf().open_font_index(main_path_.c_str(), pixel_size, 0);
     if (!face_.main) log_error("text: cannot open " + main_path_ + ": " + TTF_GetError());
-    if (!icon_path_.empty()) face_.icon = TTF_OpenFont(icon_path_.c_str(), pixel_size);
+    if (!icon_path_.empty()) face_.icon = ttf().open_font(icon_path_.c_str(), pixel_size);
   } else if (pixel_size != face_size_) {
     face_size_ = pixel_size;
-    if (face_.main) (void)TTF_SetFontSize(face_.main, pixel_size);
-    if (face_.icon) (void)TTF_SetFontSize(face_.icon, pixel_size);
+    if (face_.main) (void)ttf().set_font_size(face_.main, pixel_size);
+    if (face_.icon) (void)ttf().set_font_size(face_.icon, pixel_size);
   }
   return face_;
 }
@@ -172,11 +184,11 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
   Face& f = face(pixel_size);
   const bool private_use = code >= 0xE000 && code <= 0xF8FF;
   TTF_Font* font = nullptr;
-  if (private_use && f.icon && TTF_GlyphIsProvided32(f.icon, code)) {
+  if (private_use && f.icon && ttf().glyph_is_provided(f.icon, code)) {
     font = f.icon;
-  } else if (f.main && TTF_GlyphIsProvided32(f.main, code)) {
+  } else if (f.main && ttf().glyph_is_provided(f.main, code)) {
     font = f.main;
-  } else if (f.icon && TTF_GlyphIsProvided32(f.icon, code)) {
+  } else if (f.icon && ttf().glyph_is_provided(f.icon, code)) {
     font = f.icon;
   }
   if (!font) {
@@ -184,11 +196,11 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
     return nullptr;
   }
   int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
-  TTF_GlyphMetrics32(font, code, &min_x, &max_x, &min_y, &max_y, &advance);
+  ttf().glyph_metrics(font, code, &min_x, &max_x, &min_y, &max_y, &advance);
   Glyph g;
   g.advance = static_cast<float>(advance);
   SDL_Surface* rendered =
-      code == U' ' ? nullptr : TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
+      code == U' ' ? nullptr : ttf().render_glyph(font, code, SDL_Color{255, 255, 255, 255});
   if (rendered) {
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -228,7 +240,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
         // The icon font's line sits differently from the main face's: centre its glyphs on the
         // main face's line instead of trusting its ascent.
         if (font == f.icon && f.main) {
-          const float line = static_cast<float>(TTF_FontHeight(f.main));
+          const float line = static_cast<float>(ttf().font_height(f.main));
           top = (line - static_cast<float>(h)) * 0.5f;
         }
         g.offset = Vec2(static_cast<float>(x0), top);
@@ -246,12 +258,12 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
 float GlyphAtlas::kerning(char32_t left, char32_t right, int pixel_size) {
   Face& f = face(pixel_size);
   if (!f.main) return 0;
-  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f.main, left, right));
+  return static_cast<float>(ttf().kerning(f.main, left, right));
 }
 
 float GlyphAtlas::line_height(int pixel_size) {
   Face& f = face(pixel_size);
-  return f.main ? static_cast<float>(TTF_FontLineSkip(f.main)) : static_cast<float>(pixel_size);
+  return f.main ? static_cast<float>(ttf().font_line_skip(f.main)) : static_cast<float>(pixel_size);
 }
 
 }  // namespace engine

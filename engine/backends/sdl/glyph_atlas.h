@@ -36,7 +36,8 @@ class GlyphAtlas {
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
   ~GlyphAtlas();
 
-  // Opens the fonts and makes the texture. False (with `error`) when there is no font at all.
+  // Finds the fonts and makes the texture. False (with `error`) when there is no font at all.
+  // SDL_ttf starts, and the fonts open, at the first glyph or measure asked for.
   bool init(std::string& error);
   [[nodiscard]] bool ready() const { return !main_path_.empty(); }
 
@@ -68,6 +69,7 @@ class GlyphAtlas {
   // open font keeps its tables and a cache of rendered glyphs, and a panel growing into view asks
   // for a new size in every frame of its animation.
   Face& face(int pixel_size);
+  bool start_ttf();
   bool pack(int w, int h, int& x, int& y);
   void reset();
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/backends/sdl/png_writer.h"
+#include "engine/backends/sdl/ttf_library.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_world.h"
@@ -130,6 +131,9 @@ SdlBackend::Created SdlBackend::create(const SdlOptions& options) {
   if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
 
+  // The text's library opens while the renderer starts, once the window and its context have
+  // loaded the GL driver (two threads loading libraries take turns).
+  load_ttf_ahead();
   GlRendererOptions gl_options;
   gl_options.msaa_samples = options.msaa_samples;
   b->renderer_ = GlRenderer::create(gl_options, out.error);
