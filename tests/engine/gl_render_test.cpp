@@ -395,7 +395,8 @@ TEST_F(GlRenderTest, AGlyphOnAnAtlasThatStartedOverHasNoOldInkAroundIt) {
   std::string error;
   ASSERT_TRUE(atlas.init(error)) << error;
   atlas.begin_frame();
-  ASSERT_NE(atlas.glyph(0xF0C8, 1200), nullptr);  // a solid square icon from the top left
+  // A solid square icon from the top left; the atlas grows, starting over, until it fits.
+  while (!atlas.glyph(0xF0C8, 1200)) ASSERT_TRUE(atlas.start_over_if_dropped());
   ASSERT_GT(atlas.used(), 0.5f);
   atlas.begin_frame();  // more than half full: starts over
   // A letter first, so that the dot comes next to it, over the square's top edge, clear of its

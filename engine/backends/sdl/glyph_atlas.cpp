@@ -71,23 +71,35 @@ bool GlyphAtlas::init(std::string& error) {
     return false;
   }
   if (icon_path_.empty()) log_warning("text: no icon font found (install fonts-font-awesome)");
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  // Storage with no picture in it: each glyph goes in with a cleared border (see glyph()), and
-  // a glyph's quad samples no further than half a texel beyond the glyph, so every texel that is
-  // read has been written. Uploading the 4 MB of a blank picture took 1-2 ms of the start.
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, kSize, kSize);
-  if (glGetError() != GL_NO_ERROR) {
+  if (!make_texture(kFirstHeight)) {
     error = "text: no room for the glyph atlas's texture";
     main_path_.clear();  // not ready: no text
+    return false;
+  }
+  return true;
+}
+
+bool GlyphAtlas::make_texture(int height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // Storage with no picture in it: each glyph goes in with a cleared border (see glyph()), and
+  // a glyph's quad samples no further than half a texel beyond the glyph, so every texel that is
+  // read has been written.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, kSize, height);
+  if (glGetError() != GL_NO_ERROR) {
+    gl::delete_texture(texture);
     return false;
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::delete_texture(texture_);
+  texture_ = texture;
+  height_ = height;
   return true;
 }
 
@@ -126,7 +138,7 @@ GlyphAtlas::Face& GlyphAtlas::face(int pixel_size) {
 }
 
 void GlyphAtlas::begin_frame() {
-  if (full_ || used() > 0.5f) reset();
+  if (full_ || used() > 0.5f) start_over();
   began_fresh_ = shelf_x_ == 0 && shelf_y_ == 0;
   dropped_ = false;
 }
@@ -134,15 +146,21 @@ void GlyphAtlas::begin_frame() {
 bool GlyphAtlas::start_over_if_dropped() {
   if (!dropped_) return false;
   dropped_ = false;
-  if (began_fresh_) {
+  if (began_fresh_ && height_ == kSize) {
     if (!warned_overflow_)
       log_warning("text: one frame's glyphs do not fit the atlas; some are left out");
     warned_overflow_ = true;
     return false;
   }
-  reset();
+  start_over();
   began_fresh_ = true;
   return true;
+}
+
+void GlyphAtlas::start_over() {
+  // On a texture twice as tall while it can grow (one that cannot be made leaves the old one).
+  if (height_ > 0 && height_ < kSize) (void)make_texture(std::min(height_ * 2, kSize));
+  reset();
 }
 
 void GlyphAtlas::reset() {
@@ -160,7 +178,7 @@ bool GlyphAtlas::pack(int w, int h, int& x, int& y) {
     shelf_x_ = 0;
     shelf_h_ = 0;
   }
-  if (shelf_y_ + h + kPad > kSize) {
+  if (shelf_y_ + h + kPad > height_) {
     full_ = true;
     return false;
   }
@@ -233,8 +251,9 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, bx, by, bw, bh, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
-        g.uv_min = Vec2(ax, ay) / static_cast<float>(kSize);
-        g.uv_max = Vec2(ax + w, ay + h) / static_cast<float>(kSize);
+        const Vec2 texels(kSize, height_);
+        g.uv_min = Vec2(ax, ay) / texels;
+        g.uv_max = Vec2(ax + w, ay + h) / texels;
         g.size = Vec2(w, h);
         float top = static_cast<float>(y0);
         // The icon font's line sits differently from the main face's: centre its glyphs on the

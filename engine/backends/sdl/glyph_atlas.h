@@ -21,7 +21,12 @@ namespace engine {
 // face's private-use code points (and anything the main face lacks) come from the icon font.
 class GlyphAtlas {
  public:
+  // The texture is kSize wide. It begins kFirstHeight tall, which a screen's text fits (the
+  // driver zeroes a new texture's memory, 4 MB at the full size), and grows to kSize when a
+  // frame's glyphs ask for more room: starting over on the taller texture, as it does when it
+  // fills.
   static constexpr int kSize = 2048;
+  static constexpr int kFirstHeight = 512;
 
   struct Glyph {
     Vec2 uv_min{0}, uv_max{0};
@@ -47,16 +52,17 @@ class GlyphAtlas {
   [[nodiscard]] float kerning(char32_t left, char32_t right, int pixel_size);
   [[nodiscard]] float line_height(int pixel_size);
 
-  // Call before drawing a frame: an atlas more than half full starts over, so the frame has at
-  // least half of it for glyphs it has not made yet.
+  // Call before drawing a frame: an atlas more than half full starts over (on a taller texture
+  // while it can grow), so the frame has at least half of it for glyphs it has not made yet.
   void begin_frame();
   // After drawing a frame: true when a glyph was left out for want of room and the frame began
-  // on an atlas that already held glyphs; the atlas has then started over and the frame should
-  // be drawn again. A frame that fills a fresh atlas on its own keeps what fitted (logged once).
+  // on an atlas that already held glyphs or can still grow; the atlas has then started over and
+  // the frame should be drawn again. A frame that fills a fresh atlas of the full size on its own
+  // keeps what fitted (logged once).
   [[nodiscard]] bool start_over_if_dropped();
   // How much of the texture's height the packed glyphs take, 0 to 1.
   [[nodiscard]] float used() const {
-    return static_cast<float>(shelf_y_ + shelf_h_) / static_cast<float>(kSize);
+    return height_ > 0 ? static_cast<float>(shelf_y_ + shelf_h_) / static_cast<float>(height_) : 0;
   }
   [[nodiscard]] GLuint texture() const { return texture_; }
 
@@ -71,6 +77,10 @@ class GlyphAtlas {
   Face& face(int pixel_size);
   bool start_ttf();
   bool pack(int w, int h, int& x, int& y);
+  // A new, empty texture `height` texels tall in place of the old; false (the old one kept) when
+  // the driver has no room for it.
+  bool make_texture(int height);
+  void start_over();
   void reset();
 
   std::string main_path_;
@@ -81,6 +91,7 @@ class GlyphAtlas {
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;
   std::map<std::pair<int, char32_t>, bool> missing_;
   GLuint texture_ = 0;
+  int height_ = 0;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool full_ = false;
   bool dropped_ = false;     // a glyph was left out since the frame began
