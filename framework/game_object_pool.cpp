@@ -170,8 +170,7 @@ void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
   put_under_root(object);
 }
 
-const GameObjectPool::TemplateEntry* GameObjectPool::holder_of(
-    const Handle<GameObject>& copy) const {
+const GameObjectPool::TemplateEntry* GameObjectPool::holder_of(const GameObject& copy) const {
   for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
     for (const TemplateEntry& entry : *entries) {
       if (entry.items->Holds(copy)) return &entry;
@@ -180,18 +179,29 @@ const GameObjectPool::TemplateEntry* GameObjectPool::holder_of(
   return nullptr;
 }
 
+const GameObjectPool::TemplateEntry* GameObjectPool::entry_of(const Pool* items) const {
+  for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
+    for (const TemplateEntry& entry : *entries) {
+      if (entry.items.get() == items) return &entry;
+    }
+  }
+  return nullptr;
+}
+
 const GameObject* GameObjectPool::take_back(GameObject& copy) {
-  const Handle<GameObject> item(copy);
-  const TemplateEntry* entry = holder_of(item);
-  if (!entry) return nullptr;
+  const TemplateEntry* holder = holder_of(copy);
+  if (!holder) return nullptr;
   // Withdrawn before any hook runs: a hook may ask the pool for copies meanwhile, and must
   // neither be handed this one nor give it back a second time.
-  const std::shared_ptr<Pool> items = entry->items;
-  const Handle<GameObject> prefab = entry->prefab;
-  const std::size_t slot = items->Withdraw(item);
+  Pool* const items = holder->items.get();
+  const std::size_t slot = items->Withdraw(copy);
   put_under_root(copy);
+  // The hooks may also have warmed templates (which moves the entries) or started the pool
+  // afresh (which lets its pools go): the entry is found again, if it is still there.
+  const TemplateEntry* entry = entry_of(items);
+  if (!entry) return nullptr;
   items->FreeSlot(slot);
-  return prefab.get();
+  return entry->prefab.get();
 }
 
 std::size_t GameObjectPool::tracked_copies() const {

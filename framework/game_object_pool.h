@@ -103,8 +103,10 @@ class GameObjectPool : public engine::Component {
   // A free copy of `prefab` (made if need be), given its place by `place(copy)`, then activated.
   template <typename Place>
   engine::GameObject* hand_out(engine::GameObject& prefab, const Place& place);
-  // The entry whose pool holds `copy`, among the current and the replaced ones; null if none.
-  [[nodiscard]] const TemplateEntry* holder_of(const engine::Handle<engine::GameObject>& copy) const;
+  // The entry whose pool holds `copy`, or is `items`, among the current and the replaced ones;
+  // null if none.
+  [[nodiscard]] const TemplateEntry* holder_of(const engine::GameObject& copy) const;
+  [[nodiscard]] const TemplateEntry* entry_of(const Pool* items) const;
 
   static inline GameObjectPool* instance = nullptr;
 

@@ -49,14 +49,13 @@ struct ObjectPoolTraits<engine::Handle<U>> {
     control.watcher = watcher;
     control.watch_note = slot;
   }
-  // Whether `watcher` watches the item.
-  [[nodiscard]] static bool watched_by(const engine::Handle<U>& item,
-                                       const engine::DeathWatcher* watcher) {
-    return item && item->control()->watcher == watcher;
+  // The object an item stands for, which carries the note.
+  using Target = U;
+  [[nodiscard]] static engine::ObjectControl& control(const U& object) {
+    return *object.control();
   }
-  // The slot noted with the watcher.
-  [[nodiscard]] static std::size_t noted_slot(const engine::Handle<U>& item) {
-    return item->control()->watch_note;
+  [[nodiscard]] static bool stands_for(const engine::Handle<U>& item, const U& object) {
+    return item.get() == &object;
   }
 };
 
@@ -184,7 +183,7 @@ class ObjectPool final : private engine::DeathWatcher {
     // Items in use outlive the pool; none may tell it of its death afterwards.
     if constexpr (Traits::kNotesSlot) {
       for (const auto& slot : list) {
-        if (slot->Used && Traits::watched_by(slot->Item, this)) Traits::watch(slot->Item, nullptr);
+        if (slot->Used && slot->Item && Holds(*slot->Item)) Traits::watch(slot->Item, nullptr);
       }
     } else {
       for (const auto& [key, index] : lookup) Traits::watch(list[index]->Item, nullptr);
@@ -237,7 +236,7 @@ class ObjectPool final : private engine::DeathWatcher {
   void ReleaseItem(const T& item) {
     if (!Traits::alive(item)) return;
     if constexpr (Traits::kNotesSlot) {
-      FreeSlot(Withdraw(item));
+      FreeSlot(Withdraw(*item));
     } else {
       const auto it = lookup.find(Traits::key(item));
       if (it == lookup.end()) return;
@@ -250,20 +249,25 @@ class ObjectPool final : private engine::DeathWatcher {
   // its slot stays taken so that nothing hands it out, until FreeSlot frees the slot. Withdraw
   // returns the slot, or npos for an item the pool does not hold.
   static constexpr std::size_t npos = detail::SlotSet::npos;
-  [[nodiscard]] std::size_t Withdraw(const T& item) requires Traits::kNotesSlot {
-    if (!Holds(item)) return npos;
-    const std::size_t slot = Traits::noted_slot(item);
-    Traits::watch(item, nullptr);
-    return slot;
+  template <typename Object>
+  [[nodiscard]] std::size_t Withdraw(const Object& object) requires Traits::kNotesSlot {
+    if (!Holds(object)) return npos;
+    engine::ObjectControl& control = Traits::control(object);
+    control.watcher = nullptr;
+    return control.watch_note;
   }
   void FreeSlot(std::size_t slot) requires Traits::kNotesSlot {
     if (slot < list.size() && list[slot]->Used) release_slot(slot);
   }
-  // Whether `item` is one this pool handed out and has not had back (nor seen die).
-  [[nodiscard]] bool Holds(const T& item) const requires Traits::kNotesSlot {
-    if (!Traits::watched_by(item, this)) return false;
-    const std::size_t slot = Traits::noted_slot(item);
-    return slot < list.size() && list[slot]->Used && list[slot]->Item == item;
+  // Whether the object an item stands for is one this pool handed out and has not had back (nor
+  // seen die).
+  template <typename Object>
+  [[nodiscard]] bool Holds(const Object& object) const requires Traits::kNotesSlot {
+    static_assert(std::is_same_v<Object, typename Traits::Target>);
+    const engine::ObjectControl& control = Traits::control(object);
+    if (control.watcher != this) return false;
+    const std::size_t slot = control.watch_note;
+    return slot < list.size() && list[slot]->Used && Traits::stands_for(list[slot]->Item, object);
   }
   // The untyped form: a value that does not hold a T is ignored.
   void ReleaseItem(const std::any& item) {

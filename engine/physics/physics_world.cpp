@@ -27,7 +27,7 @@ bool has_live_body(const GameObject& object) {
 
 PhysicsWorld::~PhysicsWorld() {
   for (Entry& e : entries_) {
-    if (Collider* c = e.collider.get()) c->world_ = nullptr;
+    if (Collider* c = e.raw) c->world_ = nullptr;
   }
 }
 
@@ -54,7 +54,6 @@ void PhysicsWorld::add(Collider& collider) {
     entries_.emplace_back();
   }
   Entry& e = entries_[slot];
-  e.collider = Handle<Collider>(collider);
   e.raw = &collider;
   e.object = &collider.game_object();
   e.id = ++next_id_;
@@ -67,7 +66,6 @@ void PhysicsWorld::remove(Collider& collider) {
   if (collider.world_ != this) return;
   collider.world_ = nullptr;
   Entry& e = entries_[collider.slot_];
-  e.collider.reset();
   e.raw = nullptr;
   e.object = nullptr;
   e.cached = false;
@@ -103,8 +101,8 @@ void PhysicsWorld::remove_body(Rigidbody& body) {
 }
 
 std::size_t PhysicsWorld::collider_count() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider; }));
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [](const Entry& e) { return e.raw != nullptr; }));
 }
 
 bool PhysicsWorld::refresh(Entry& e) {
@@ -244,7 +242,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distan
   const Nearest best = nearest(ray.origin, unit, max_distance, mask, triggers, batched);
   if (!best.entry) return std::nullopt;
   return RaycastHit{best.hit.distance, ray.origin + unit * best.hit.distance, best.hit.normal,
-                    best.entry->collider};
+                    Handle<Collider>(best.entry->raw)};
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_distance,
@@ -256,7 +254,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const Ray& ray, float max_dist
   cast(ray.origin, unit, max_distance, mask, triggers, batched,
        [&](const Entry& e, const RayEntry& entry, float reach) {
          found.push_back({e.id, RaycastHit{entry.distance, ray.origin + unit * entry.distance,
-                                           entry.normal, e.collider}});
+                                           entry.normal, Handle<Collider>(e.raw)}});
          return reach;
        });
   std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) {
@@ -390,7 +388,7 @@ void PhysicsWorld::after_physics_step() {
         continue;
       }
       if (const auto when = sweep_overlap(a.shape, b.shape, motion)) {
-        contacts_.touched(a.collider, a.id, b.collider, b.id, *when);
+        contacts_.touched(Handle<Collider>(a.raw), a.id, Handle<Collider>(b.raw), b.id, *when);
       }
     }
   }

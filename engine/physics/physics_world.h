@@ -117,8 +117,9 @@ class PhysicsWorld : public SceneService {
   static constexpr std::size_t kChainDepth = 6;
   // Laid out so that a query's walk over every entry touches as few cache lines as it can.
   struct Entry {
-    // The collider and its object, valid while `collider` is set: a collider leaves the world
-    // (on_disable, or its destructor) before it goes.
+    // The collider and its object, null in a free slot: a collider leaves the world
+    // (on_disable, or its destructor) before it goes. Handles to it are made when a query
+    // hands one out, not kept here: a board's hundreds of colliders come and go with each build.
     Collider* raw = nullptr;
     const GameObject* object = nullptr;
     // Read at each refresh.
@@ -133,7 +134,6 @@ class PhysicsWorld : public SceneService {
     Bounds bounds;
     Link chain[kChainDepth];
     WorldShape shape;
-    Handle<Collider> collider;  // empty: a free slot
     std::uint64_t id = 0;
     // Sweep state: the body this collider moved with in the current step (kNoBody: none), its
     // motion during the step, and where it stood at the end of the last step it moved with one.
