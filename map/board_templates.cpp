@@ -75,7 +75,7 @@ GameObject& slideway_template(engine::Scene& scene, int type, const BoardAssets&
                               const std::shared_ptr<const engine::ClipTable>& clips) {
   GameObject& tile = scene.create_template(slideway_template_name(type));
   tile.set_layer(kSlidewayLayer);
-  tile.set_tag(SlidewayItem::kTag);
+  tile.set_tag(std::string(SlidewayItem::kTag));
   add_cell_box(tile, /*trigger=*/true);
   tile.add_component<engine::MeshFilter>().mesh = assets.raised_mesh;
   tile.add_component<engine::MeshRenderer>().set_shared_materials(assets.item_materials);

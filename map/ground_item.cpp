@@ -55,25 +55,27 @@ engine::Vec3 GroundItem::get_euler_angle() const {
 
 void GroundItem::update_mesh() {
   if (!four_axis_detection) return;
+  engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
   const engine::Transform& t = transform();
   const engine::Transform* parent = t.parent();
   if (!parent) {
-    tile(t.local_position(), t.local_rotation());
+    tile(physics, t.local_position(), t.local_rotation());
     return;
   }
-  update_mesh(parent->local_to_world(), parent->rotation());
+  update_mesh(physics, parent->local_to_world(), parent->rotation());
 }
 
-void GroundItem::update_mesh(const engine::Mat4& parent_world, const engine::Quat& parent_rotation) {
+void GroundItem::update_mesh(engine::PhysicsWorld& physics, const engine::Mat4& parent_world,
+                             const engine::Quat& parent_rotation) {
   if (!four_axis_detection) return;
   // The world place as position() and rotation() work it out, from the parent's.
   const engine::Transform& t = transform();
-  tile(engine::Vec3(parent_world * engine::Vec4(t.local_position(), 1)),
+  tile(physics, engine::Vec3(parent_world * engine::Vec4(t.local_position(), 1)),
        parent_rotation * t.local_rotation());
 }
 
-void GroundItem::tile(const engine::Vec3& position, const engine::Quat& turn) {
-  engine::PhysicsWorld& physics = scene().service<engine::PhysicsWorld>();
+void GroundItem::tile(engine::PhysicsWorld& physics, const engine::Vec3& position,
+                      const engine::Quat& turn) {
   const engine::Vec3 origin = position + engine::kUp * kRayHeight;
   // The cell's axes once for all eight directions (get_axis would walk up to them for each).
   const engine::Vec3 forward = turn * engine::kForward;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/physics/physics_world.h"
@@ -22,7 +23,7 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
   // Rays leave from the middle of the cell's height, where every neighbour's box is.
   static constexpr float kRayHeight = 0.5f;
   // The name copies of the auto-tiled template carry; the rays know neighbours by it.
-  static constexpr const char* kTriggerCopyName = "GroundTrigger(Clone)";
+  static constexpr std::string_view kTriggerCopyName = "GroundTrigger(Clone)";
 
   // Present only on cells built as "GroundTrigger": it marks the cell for auto-tiling.
   std::optional<AroundArray> four_axis_detection;
@@ -39,9 +40,11 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
   // The auto-tiling pass. The rays are aimed with the cell's rotation at the time of the pass,
   // which the pass then replaces: it is meant to run once per build.
   void update_mesh();
-  // The same, for a pass over many cells under one parent: `parent_world` and `parent_rotation`
-  // are the parent's local_to_world() and rotation(), worked out once for all of them.
-  void update_mesh(const engine::Mat4& parent_world, const engine::Quat& parent_rotation);
+  // The same, for a pass over many cells under one parent: `physics` is the scene's, and
+  // `parent_world` and `parent_rotation` are the parent's local_to_world() and rotation(),
+  // worked out once for all of them.
+  void update_mesh(engine::PhysicsWorld& physics, const engine::Mat4& parent_world,
+                   const engine::Quat& parent_rotation);
   // Direction `count` of the key (0 forward, then clockwise), in the cell's frame, not
   // normalised; any value outside 0..7 gives direction 7.
   [[nodiscard]] engine::Vec3 get_axis(int count) const;
@@ -57,7 +60,7 @@ class GroundItem : public engine::Cloneable<GroundItem, BaseMapItem> {
 
  private:
   // The pass, for the cell at this world position and rotation.
-  void tile(const engine::Vec3& position, const engine::Quat& turn);
+  void tile(engine::PhysicsWorld& physics, const engine::Vec3& position, const engine::Quat& turn);
 };
 
 }  // namespace pondrix

@@ -241,7 +241,7 @@ engine::Routine LevelCreater::delay_set_mesh() {
   for (GroundItem* cell : cells) {
     if (const engine::GameObject* parent = cell->game_object().parent()) {
       place.take(*parent);
-      cell->update_mesh(place.world(), place.rotation());
+      cell->update_mesh(physics, place.world(), place.rotation());
     } else {
       cell->update_mesh();
     }

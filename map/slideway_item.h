@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -17,7 +18,7 @@ namespace pondrix {
 class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
  public:
   // The tag the ground cells' rays recognise tiles by.
-  static constexpr const char* kTag = "Items";
+  static constexpr std::string_view kTag = "Items";
   // Heights above the tile of the two bursts.
   static constexpr float kFirstEffectHeight = 0.86f;
   static constexpr float kEffectHeight = 1.0f;
