@@ -163,24 +163,54 @@ void main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0); }
 
 // Edge smoothing over the finished scene for renderers without cheap multisampling: where the
 // luma changes sharply, the pixel is blended along the edge (across the gradient's normal), by
-// as far as the edge's slope says; flat areas and fine detail keep their own pixel.
-constexpr const char* kSmoothFragment = R"(
+// as far as the edge's slope says; flat areas and fine detail keep their own pixel. It is drawn in
+// two passes that share the test for a flat neighbourhood (kSmoothTaps): the first keeps flat
+// pixels as they are and marks the others in the depth buffer, the second smooths only the
+// marked ones. A software rasteriser runs every branch of a shader for every pixel, but skips a
+// block of pixels that all fail the depth test, so most of the picture costs five taps, not 17.
+constexpr const char* kSmoothTaps = R"(
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
 in vec2 v_uv;
 out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
+// The pixel and the lumas of it and its four neighbours, their least and greatest.
+struct Cross {
+  vec3 middle;
+  float lm, ln, ls, le, lw, lo, hi;
+};
+Cross cross_here() {
+  Cross c;
+  c.middle = at(vec2(0.0));
+  c.lm = luma(c.middle);
+  c.ln = luma(at(vec2(0.0, 1.0)));
+  c.ls = luma(at(vec2(0.0, -1.0)));
+  c.le = luma(at(vec2(1.0, 0.0)));
+  c.lw = luma(at(vec2(-1.0, 0.0)));
+  c.lo = min(c.lm, min(min(c.ln, c.ls), min(c.le, c.lw)));
+  c.hi = max(c.lm, max(max(c.ln, c.ls), max(c.le, c.lw)));
+  return c;
+}
+bool flat_here(Cross c) { return c.hi - c.lo < max(0.03, c.hi * 0.1); }
+)";
+
+// The first pass: every pixel as it is; the depth 0 where it is flat, 1 where it is to be
+// smoothed.
+constexpr const char* kSmoothFlatFragment = R"(
 void main() {
-  vec3 middle = at(vec2(0.0));
-  float lm = luma(middle);
-  float ln = luma(at(vec2(0.0, 1.0)));
-  float ls = luma(at(vec2(0.0, -1.0)));
-  float le = luma(at(vec2(1.0, 0.0)));
-  float lw = luma(at(vec2(-1.0, 0.0)));
-  float lo = min(lm, min(min(ln, ls), min(le, lw)));
-  float hi = max(lm, max(max(ln, ls), max(le, lw)));
-  if (hi - lo < max(0.03, hi * 0.1)) {
+  Cross c = cross_here();
+  o_color = vec4(c.middle, 1.0);
+  gl_FragDepth = flat_here(c) ? 0.0 : 1.0;
+}
+)";
+
+constexpr const char* kSmoothFragment = R"(
+void main() {
+  Cross c = cross_here();
+  vec3 middle = c.middle;
+  float lm = c.lm, ln = c.ln, ls = c.ls, le = c.le, lw = c.lw, lo = c.lo, hi = c.hi;
+  if (flat_here(c)) {
     o_color = vec4(middle, 1.0);
     return;
   }
@@ -369,6 +399,7 @@ GlRenderer::~GlRenderer() {
   gl::delete_program(shadow_program_);
   gl::delete_program(effect_program_);
   gl::delete_program(smooth_program_);
+  gl::delete_program(smooth_flat_program_);
   gl::delete_program(copy_program_);
   gl::delete_vertex_array(empty_vao_);
   gl::delete_vertex_array(quad_vao_);
@@ -390,15 +421,23 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   if (!shadow_program_) return false;
   effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
   if (!effect_program_) return false;
-  smooth_program_ = gl::build_program("smooth", kBackgroundVertex, kSmoothFragment, error);
+  smooth_program_ = gl::build_program("smooth", kBackgroundVertex,
+                                      (std::string(kSmoothTaps) + kSmoothFragment).c_str(), error);
   if (!smooth_program_) return false;
+  smooth_flat_program_ =
+      gl::build_program("smooth flat", kBackgroundVertex,
+                        (std::string(kSmoothTaps) + kSmoothFlatFragment).c_str(), error);
+  if (!smooth_flat_program_) return false;
   copy_program_ = gl::build_program("copy", kBackgroundVertex, kCopyFragment, error);
   if (!copy_program_) return false;
   glUseProgram(copy_program_);
   glUniform1i(glGetUniformLocation(copy_program_, "u_picture"), 0);
   smooth_texel_ = glGetUniformLocation(smooth_program_, "u_texel");
-  glUseProgram(smooth_program_);
-  glUniform1i(glGetUniformLocation(smooth_program_, "u_scene"), 0);
+  smooth_flat_texel_ = glGetUniformLocation(smooth_flat_program_, "u_texel");
+  for (const GLuint program : {smooth_program_, smooth_flat_program_}) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_scene"), 0);
+  }
   if (wanted_samples_ > 0 && !options.msaa_in_software) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
@@ -499,6 +538,10 @@ bool GlRenderer::ensure_targets() {
   if (post_smoothing_) {
     colour_target(scene_fbo_, scene_color_, width_, height_);
     depth_target(scene_depth_, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              scene_depth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       // Smoothing is a nicety: draw without it rather than not at all.
       log_warning("render: the smoothing target is incomplete, drawing without it");
@@ -597,16 +640,30 @@ void GlRenderer::draw_frame(Scene& scene) {
 }
 
 void GlRenderer::smooth_into_picture() {
+  // The picture borrows the scene's depth buffer, whose depths are spent by now, to mark the
+  // pixels to smooth (see kSmoothTaps).
   glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(smooth_program_);
-  glUniform2f(smooth_texel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_color_);
+  const Vec2 texel{1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_)};
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(smooth_flat_program_);
+  glUniform2f(smooth_flat_texel_, texel.x, texel.y);
   draw_screen_triangle();
-  ++stats_.draw_calls;
+  // The screen's triangle lies at the far plane (a hair nearer with the offset it draws with):
+  // in front of the marked pixels' 1, behind the flat ones' 0.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(smooth_program_);
+  glUniform2f(smooth_texel_, texel.x, texel.y);
+  draw_screen_triangle();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  stats_.draw_calls += 2;
 }
 
 void GlRenderer::release(TextureTarget& target) {

@@ -136,8 +136,8 @@ class GlRenderer final : public SceneRenderer {
   void smooth_into_picture();
 
   GLuint mesh_program_ = 0, background_program_ = 0, shadow_program_ = 0, effect_program_ = 0,
-         smooth_program_ = 0, copy_program_ = 0;
-  GLint smooth_texel_ = -1;
+         smooth_program_ = 0, smooth_flat_program_ = 0, copy_program_ = 0;
+  GLint smooth_texel_ = -1, smooth_flat_texel_ = -1;
   struct MeshUniforms {
     GLint view_proj, shading, has_texture, light_dir, light_color, ambient, camera_pos, outline;
   } mu_{};
