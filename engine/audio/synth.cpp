@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <tuple>
@@ -548,6 +549,11 @@ void normalize(Buffer& buffer, float target) {
 
 namespace {
 
+struct Frame {
+  float l = 0;
+  float r = 0;
+};
+
 std::int16_t quantize(float x) {
   return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
 }
@@ -663,6 +669,47 @@ std::size_t Piece::render(float* left, float* right, std::size_t count) {
   return count;
 }
 
+namespace {
+
+// A loop's frames kept as floats until its peak is known. Up to half the loop's frames fit in
+// the clip's own samples (a frame's two floats take the room of two frames' samples) and are
+// turned into samples there, front to back, so that making the loop takes no memory beyond its
+// clip; more have a buffer of their own.
+class KeptFrames {
+ public:
+  KeptFrames(std::vector<std::int16_t>& samples, std::size_t frames) {
+    if (frames * sizeof(Frame) <= samples.size() * sizeof(std::int16_t)) {
+      bytes_ = reinterpret_cast<unsigned char*>(samples.data());
+    } else {
+      own_.resize(frames);
+      bytes_ = reinterpret_cast<unsigned char*>(own_.data());
+    }
+  }
+
+  void set(std::size_t frame, float l, float r) {
+    const Frame f{l, r};
+    std::memcpy(bytes_ + frame * sizeof(Frame), &f, sizeof f);
+  }
+  void add(std::size_t frame, float l, float r) {
+    Frame f = get(frame);
+    f.l += l;
+    f.r += r;
+    std::memcpy(bytes_ + frame * sizeof(Frame), &f, sizeof f);
+  }
+  [[nodiscard]] Frame get(std::size_t frame) const {
+    Frame f;
+    std::memcpy(&f, bytes_ + frame * sizeof(Frame), sizeof f);
+    return f;
+  }
+  void release() { own_ = {}; }
+
+ private:
+  unsigned char* bytes_ = nullptr;
+  std::vector<Frame> own_;
+};
+
+}  // namespace
+
 ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_frames,
                      float target_peak, const std::stop_token& stop) {
   if (!AudioClip::supported_rate(piece.sample_rate()) || loop_frames == 0) return nullptr;
@@ -671,8 +718,9 @@ ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_fram
   // more than twice the loop), kept until the peak is known.
   const std::size_t kept = total > loop_frames ? std::min(loop_frames, total - loop_frames) : 0;
   const std::size_t made = std::min(total, loop_frames);  // the loop's frames the piece has
+  std::vector<std::int16_t> samples(loop_frames * 2);     // past the piece's end: silence
+  KeptFrames kept_frames(samples, kept);
   std::vector<float> block_l(kStretch), block_r(kStretch);
-  std::vector<float> kept_l(kept), kept_r(kept);
   Piece walk(piece);
   std::optional<Piece> rest;  // the piece from frame `kept` on, for the second walk
   float top = 0;
@@ -684,29 +732,29 @@ ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_fram
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t frame = at + i;
       if (frame < kept) {
-        kept_l[frame] = block_l[i];
-        kept_r[frame] = block_r[i];
+        kept_frames.set(frame, block_l[i], block_r[i]);
       } else if (frame < loop_frames) {
         top = std::max({top, std::fabs(block_l[i]), std::fabs(block_r[i])});
       } else {
-        kept_l[frame % loop_frames] += block_l[i];
-        kept_r[frame % loop_frames] += block_r[i];
+        kept_frames.add(frame % loop_frames, block_l[i], block_r[i]);
       }
     }
     at += n;
   }
   for (std::size_t i = 0; i < kept; ++i) {
-    top = std::max({top, std::fabs(kept_l[i]), std::fabs(kept_r[i])});
+    const Frame f = kept_frames.get(i);
+    top = std::max({top, std::fabs(f.l), std::fabs(f.r)});
   }
   // As normalize() scales: a silent piece stays as it is (times one is exact).
   const float gain = top > 0 ? target_peak / top : 1.0f;
-  std::vector<std::int16_t> samples(loop_frames * 2);  // past the piece's end: silence
+  // Front to back: frame i's samples land on bytes whose floats (frames up to i) are read.
   for (std::size_t i = 0; i < kept; ++i) {
-    samples[2 * i] = quantize(kept_l[i] * gain);
-    samples[2 * i + 1] = quantize(kept_r[i] * gain);
+    const Frame f = kept_frames.get(i);
+    samples[2 * i] = quantize(f.l * gain);
+    samples[2 * i + 1] = quantize(f.r * gain);
   }
-  kept_l = {};
-  kept_r = {};
+  kept_frames.release();
+  // Every frame from `kept` on is written again here, the ones that held floats included.
   for (std::size_t at = kept; rest && at < made;) {
     if (stop.stop_requested()) return nullptr;
     const std::size_t n =

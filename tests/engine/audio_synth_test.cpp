@@ -313,9 +313,11 @@ TEST(SynthPiece, GivesTheSamplesOfTheSameCallsOnOneBufferInStretchesOfAnySize) {
 
 TEST(SynthPiece, LoopClipIsTheFoldedNormalizedClipOfTheBuffer) {
   const std::size_t frames = on_a_buffer(recipe()).frames();
-  // Longer than the piece (no fold, silence after it), a little shorter (a short fold), under
-  // half (folded twice over), and the piece itself.
-  for (const std::size_t loop : {frames + 500, frames - 1200, frames / 2 - 7, frames}) {
+  // Longer than the piece (no fold, silence after it), a little shorter (a short fold), two
+  // thirds (the fold as long as half the loop, the most that is kept in the clip's own samples),
+  // three fifths (a longer fold, kept apart), under half (folded twice over), and the piece.
+  for (const std::size_t loop : {frames + 500, frames - 1200, (frames * 2 + 2) / 3, frames * 3 / 5,
+                                 frames / 2 - 7, frames}) {
     SCOPED_TRACE("loop " + std::to_string(loop));
     Buffer b = on_a_buffer(recipe());
     fold_loop(b, loop);
