@@ -12,6 +12,7 @@ namespace engine {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
+  detail::object_gone(*this);
   // Children first, then this object's components, so nothing outlives what it hangs from.
   children_.clear();
   components_.clear();

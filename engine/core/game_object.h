@@ -12,6 +12,15 @@
 
 namespace engine {
 
+class GameObject;
+
+namespace detail {
+// Told by each game object as it goes: strikes it from the lists of the scene's walks under way
+// on this thread (activation, deactivation, destruction), whose hooks may destroy what the walk
+// has yet to reach.
+void object_gone(const GameObject& object) noexcept;
+}  // namespace detail
+
 class Scene;
 
 // A node of the scene: name, tag, layer, active flag, parent and ordered children, a transform and

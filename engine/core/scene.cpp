@@ -12,12 +12,18 @@ namespace {
 
 Scene* g_current = nullptr;
 
-// Objects of a subtree in pre-order, as handles: hooks run during the walk may re-parent or
-// destroy any of them.
-void collect(GameObject& root, std::vector<Handle<GameObject>>& out) {
-  out.emplace_back(root);
+// Objects of a subtree in pre-order, as plain pointers: hooks run during the walk may re-parent
+// or destroy any of them, and one destroyed is struck from every list open on its thread (see
+// object_gone), so a walk never reaches a freed object. Handles would cost two atomic counts per
+// object and walk once other threads run, for a case that almost never happens.
+void collect(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
   for (std::size_t i = 0; i < root.child_count(); ++i) collect(*root.child(i), out);
 }
+
+class SubtreeList;
+// The lists of the walks under way on this thread, innermost last.
+thread_local std::vector<SubtreeList*> g_open_lists;
 
 // The objects of one subtree, in a list kept from an earlier one: a board activates and
 // deactivates hundreds of small subtrees, and a list of its own for each would be allocated
@@ -25,18 +31,25 @@ void collect(GameObject& root, std::vector<Handle<GameObject>>& out) {
 class SubtreeList {
  public:
   explicit SubtreeList(GameObject& root) {
-    std::vector<std::vector<Handle<GameObject>>>& kept = spares();
+    std::vector<std::vector<GameObject*>>& kept = spares();
     if (!kept.empty()) {
       objects_ = std::move(kept.back());
       kept.pop_back();
     }
     collect(root, objects_);
+    g_open_lists.push_back(this);
   }
   SubtreeList(const SubtreeList&) = delete;
   SubtreeList& operator=(const SubtreeList&) = delete;
   ~SubtreeList() {
+    // Walks nest, so this list is the innermost one open.
+    if (!g_open_lists.empty() && g_open_lists.back() == this) {
+      g_open_lists.pop_back();
+    } else {
+      std::erase(g_open_lists, this);
+    }
     objects_.clear();
-    std::vector<std::vector<Handle<GameObject>>>& kept = spares();
+    std::vector<std::vector<GameObject*>>& kept = spares();
     if (kept.size() >= kMaxKept) return;
     try {
       kept.push_back(std::move(objects_));
@@ -45,18 +58,32 @@ class SubtreeList {
     }
   }
 
-  [[nodiscard]] const std::vector<Handle<GameObject>>& objects() const { return objects_; }
+  // The objects, null where one has been destroyed since the list was made.
+  [[nodiscard]] const std::vector<GameObject*>& objects() const { return objects_; }
+  void forget(const GameObject& object) noexcept {
+    for (GameObject*& o : objects_) {
+      if (o == &object) o = nullptr;
+    }
+  }
 
  private:
   static constexpr std::size_t kMaxKept = 16;
-  static std::vector<std::vector<Handle<GameObject>>>& spares() {
-    thread_local std::vector<std::vector<Handle<GameObject>>> kept;
+  static std::vector<std::vector<GameObject*>>& spares() {
+    thread_local std::vector<std::vector<GameObject*>> kept;
     return kept;
   }
-  std::vector<Handle<GameObject>> objects_;
+  std::vector<GameObject*> objects_;
 };
 
 }  // namespace
+
+namespace detail {
+
+void object_gone(const GameObject& object) noexcept {
+  for (SubtreeList* list : g_open_lists) list->forget(object);
+}
+
+}  // namespace detail
 
 Scene::Scene() {
   scheduler_.set_clocks(&time_.time, &time_.realtime, &time_.frame_count);
@@ -193,8 +220,9 @@ std::vector<GameObject*> Scene::find_with_tag(std::string_view tag) const {
 void Scene::load() {
   if (loaded_) return;
   loaded_ = true;
-  std::vector<Handle<GameObject>> all;
-  for (const auto& r : roots_) collect(*r, all);
+  std::vector<GameObject*> objects;
+  for (const auto& r : roots_) collect(*r, objects);
+  const std::vector<Handle<GameObject>> all(objects.begin(), objects.end());
   for (const auto& h : all) {
     GameObject* o = h.get();
     if (!o || !o->active_in_hierarchy()) continue;
@@ -217,16 +245,14 @@ void Scene::load() {
 
 void Scene::activated(GameObject& root) {
   const SubtreeList subtree(root);
-  const std::vector<Handle<GameObject>>& objects = subtree.objects();
-  for (const auto& h : objects) {
-    GameObject* o = h.get();
+  const std::vector<GameObject*>& objects = subtree.objects();
+  for (GameObject* o : objects) {
     if (!o || !o->active_in_hierarchy()) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       if (Component* c = o->components_[i].get()) create_component(*c);
     }
   }
-  for (const auto& h : objects) {
-    GameObject* o = h.get();
+  for (GameObject* o : objects) {
     if (!o) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -240,9 +266,8 @@ void Scene::activated(GameObject& root) {
 
 void Scene::deactivated(GameObject& root) {
   const SubtreeList subtree(root);
-  const std::vector<Handle<GameObject>>& objects = subtree.objects();
-  for (const auto& h : objects) {
-    GameObject* o = h.get();
+  const std::vector<GameObject*>& objects = subtree.objects();
+  for (GameObject* o : objects) {
     if (!o || o->active_in_hierarchy()) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -329,17 +354,17 @@ void Scene::destroy_now(GameObject& object) {
   const Handle<GameObject> self(object);
   object.destroy_pending_ = true;
   const SubtreeList subtree(object);
-  const std::vector<Handle<GameObject>>& objects = subtree.objects();
-  for (const auto& h : objects) {
-    if (GameObject* o = h.get()) {
+  const std::vector<GameObject*>& objects = subtree.objects();
+  for (GameObject* o : objects) {
+    if (o) {
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (c && c->live_) make_dead(*c, /*deactivation=*/true);
       }
     }
   }
-  for (const auto& h : objects) {
-    if (GameObject* o = h.get()) {
+  for (GameObject* o : objects) {
+    if (o) {
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (!c || c->destroyed_) continue;

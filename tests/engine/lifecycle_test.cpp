@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,71 @@ TEST_F(LifecycleTest, ImmediateDestructionDuringAWalkSkipsTheVictim) {
   frames(1);
   EXPECT_EQ(pa.updates, 2);
   EXPECT_EQ(scene->live_component_count(), 1u);
+}
+
+// Runs a given action in its enable or disable hook, once, and notes its hooks like a probe.
+class Trap : public Cloneable<Trap> {
+ public:
+  Trap(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  std::function<void()> on_enable_do;
+  std::function<void()> on_disable_do;
+
+ protected:
+  void on_enable() override {
+    journal_->push_back(name_ + ".enable");
+    if (auto action = std::exchange(on_enable_do, nullptr)) action();
+  }
+  void on_disable() override {
+    journal_->push_back(name_ + ".disable");
+    if (auto action = std::exchange(on_disable_do, nullptr)) action();
+  }
+  void on_destroy() override { journal_->push_back(name_ + ".destroy"); }
+
+ private:
+  Journal* journal_;
+  std::string name_;
+};
+
+// Hooks run by an activation or a deactivation may destroy at once objects of the same subtree
+// that the walk has yet to reach, also from a walk nested inside it: the walk passes over them
+// (nothing reaches a freed object) and goes on with the rest.
+TEST_F(LifecycleTest, ImmediateDestructionInsideActivationWalksSkipsTheVictims) {
+  GameObject& root = scene->create_object("Root");
+  GameObject& c1 = root.create_child("C1");
+  GameObject& c2 = root.create_child("C2");
+  GameObject& c3 = root.create_child("C3");
+  GameObject& c4 = root.create_child("C4");
+  GameObject& other = scene->create_object("Other");
+  other.set_active(false);
+  Trap& t1 = c1.add_component<Trap>(&journal, "c1");
+  c2.add_component<Trap>(&journal, "c2");
+  c3.add_component<Trap>(&journal, "c3");
+  c4.add_component<Trap>(&journal, "c4");
+  Trap& outside = other.add_component<Trap>(&journal, "other");
+  root.set_active(false);
+  scene->load();
+  const Handle<GameObject> h2(c2);
+  const Handle<GameObject> h3(c3);
+
+  // c1's enable destroys c2, and activates another object whose enable destroys c3.
+  t1.on_enable_do = [&] {
+    scene->destroy_immediate(c2);
+    other.set_active(true);
+  };
+  outside.on_enable_do = [&] { scene->destroy_immediate(c3); };
+  journal.clear();
+  root.set_active(true);
+  EXPECT_FALSE(h2);
+  EXPECT_FALSE(h3);
+  EXPECT_EQ(journal, (Journal{"c1.enable", "c2.destroy", "other.enable", "c3.destroy",
+                              "c4.enable"}));
+
+  // c1's disable destroys c4, which is live: it is disabled and destroyed once.
+  t1.on_disable_do = [&] { scene->destroy_immediate(c4); };
+  journal.clear();
+  root.set_active(false);
+  EXPECT_EQ(journal, (Journal{"c1.disable", "c4.disable", "c4.destroy"}));
+  EXPECT_EQ(root.child_count(), 1u);
 }
 
 TEST_F(LifecycleTest, SpawnDuringUpdateJoinsTheNextFrame) {
