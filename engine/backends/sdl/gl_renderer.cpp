@@ -625,9 +625,13 @@ void GlRenderer::draw_frame(Scene& scene) {
     }
   }
 
-  // The interface smooths its own shapes and glyphs, so it goes over the smoothed scene.
+  // The scene goes to the rasteriser's threads now (a software one draws nothing before a
+  // flush), and the interface is laid out, its glyphs made, while they draw it. The interface
+  // smooths its own shapes and glyphs, so it goes over the smoothed scene.
+  glFlush();
+  ui_->prepare(set_.canvases, Vec2(width_, height_));
   if (post_smoothing_) smooth_into_picture();
-  ui_->draw(set_.canvases, Vec2(width_, height_));
+  ui_->draw();
   stats_.interface_draw_calls = ui_->draw_calls();
 
   if (samples_ > 0) {

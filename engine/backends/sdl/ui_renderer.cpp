@@ -152,12 +152,28 @@ bool UiRenderer::init(std::string& error) {
   return true;
 }
 
-void UiRenderer::draw(std::vector<Canvas*> live, const Vec2& pixels) {
-  draw_calls_ = 0;
+void UiRenderer::prepare(std::vector<Canvas*> live, const Vec2& pixels) {
+  steps_.clear();
+  vertices_.clear();
+  flushed_ = 0;
   // Only canvases at the top of an interface tree; nested ones draw as part of their parent.
   const std::vector<Canvas*> canvases = canvases_in_draw_order(std::move(live));
-  if (canvases.empty()) return;
+  prepared_ = !canvases.empty();
+  bound_texture_ = 0;
+  clipping_ = false;
+  for (const Canvas* canvas : canvases) {
+    canvas_size_ = canvas->size_for(pixels);
+    pixels_per_unit_ = canvas->scale_factor(pixels);
+    steps_.push_back({Step::Kind::canvas, canvas_size_});
+    walk(canvas->game_object(), canvas_root_frame(canvas_size_), 1, true);
+    flush();
+    set_clip(false, {});
+  }
+}
 
+void UiRenderer::draw() {
+  draw_calls_ = 0;
+  if (!prepared_) return;
   glUseProgram(program_);
   glBindVertexArray(vao_);
   glActiveTexture(GL_TEXTURE0);
@@ -167,16 +183,35 @@ void UiRenderer::draw(std::vector<Canvas*> live, const Vec2& pixels) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  bound_texture_ = 0;
-  clipping_ = false;
   glDisable(GL_SCISSOR_TEST);
-  for (const Canvas* canvas : canvases) {
-    canvas_size_ = canvas->size_for(pixels);
-    pixels_per_unit_ = canvas->scale_factor(pixels);
-    glUniform2f(u_canvas_, canvas_size_.x, canvas_size_.y);
-    walk(canvas->game_object(), canvas_root_frame(canvas_size_), 1, true);
-    flush();
-    set_clip(false, {});
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  for (const Step& step : steps_) {
+    switch (step.kind) {
+      case Step::Kind::canvas:
+        glUniform2f(u_canvas_, step.canvas_size.x, step.canvas_size.y);
+        break;
+      case Step::Kind::texture:
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, step.texture);
+        glActiveTexture(GL_TEXTURE0);
+        break;
+      case Step::Kind::clip:
+        if (!step.clip_on) {
+          glDisable(GL_SCISSOR_TEST);
+          break;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(step.clip.x, step.clip.y, std::max(0, step.clip.z - step.clip.x),
+                  std::max(0, step.clip.w - step.clip.y));
+        break;
+      case Step::Kind::draw:
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(step.first),
+                     static_cast<GLsizei>(step.count));
+        ++draw_calls_;
+        break;
+    }
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -270,12 +305,10 @@ void UiRenderer::set_clip(bool on, const glm::ivec4& box) {
   flush();
   clipping_ = on;
   clip_ = on ? box : glm::ivec4{0};
-  if (!on) {
-    glDisable(GL_SCISSOR_TEST);
-    return;
-  }
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(box.x, box.y, std::max(0, box.z - box.x), std::max(0, box.w - box.y));
+  Step step{Step::Kind::clip};
+  step.clip_on = on;
+  step.clip = clip_;
+  steps_.push_back(step);
 }
 
 void UiRenderer::quad(const LayoutFrame& frame, const Rect& outer, const Rect& shape,
@@ -302,8 +335,8 @@ void UiRenderer::quad(const LayoutFrame& frame, const Rect& outer, const Rect& s
 }
 
 GLuint UiRenderer::picture(const TexturePtr& texture) {
-  // An upload binds the picture on the active unit: unit 0 holds the glyphs that the batch so
-  // far still needs, so the upload goes to unit 1, after the batch that used unit 1 is drawn.
+  // An upload binds the picture on the active unit, so it goes to unit 1, which the interface
+  // binds again before its next draw; unit 0 keeps what the picture under the interface reads.
   flush();
   glActiveTexture(GL_TEXTURE1);
   const GLuint id = resources_.texture(texture);
@@ -315,20 +348,19 @@ GLuint UiRenderer::picture(const TexturePtr& texture) {
 void UiRenderer::use_texture(GLuint texture) {
   if (texture == bound_texture_) return;
   flush();
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glActiveTexture(GL_TEXTURE0);
+  Step step{Step::Kind::texture};
+  step.texture = texture;
+  steps_.push_back(step);
   bound_texture_ = texture;
 }
 
 void UiRenderer::flush() {
-  if (vertices_.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++draw_calls_;
-  vertices_.clear();
+  if (vertices_.size() == flushed_) return;
+  Step step{Step::Kind::draw};
+  step.first = flushed_;
+  step.count = vertices_.size() - flushed_;
+  steps_.push_back(step);
+  flushed_ = vertices_.size();
 }
 
 void UiRenderer::draw_image(const Image& image, const LayoutFrame& frame, float alpha) {

@@ -32,8 +32,12 @@ class UiRenderer {
   ~UiRenderer();
 
   [[nodiscard]] bool init(std::string& error);
-  // Draws the live `canvases` (in scene order) into the bound framebuffer of `pixels` size.
-  void draw(std::vector<Canvas*> canvases, const Vec2& pixels);
+  // Lays the live `canvases` (in scene order) out for a target of `pixels` size, uploading the
+  // glyphs and pictures they show, and draws nothing: it can run while the rasteriser still
+  // draws the picture the interface goes over.
+  void prepare(std::vector<Canvas*> canvases, const Vec2& pixels);
+  // Draws what prepare laid out into the bound framebuffer.
+  void draw();
   [[nodiscard]] int draw_calls() const { return draw_calls_; }
 
  private:
@@ -83,7 +87,19 @@ class UiRenderer {
   GlyphAtlas& atlas_;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint u_canvas_ = -1;
+  // A change of state or a draw, in the order the walk asked for them.
+  struct Step {
+    enum class Kind { canvas, texture, clip, draw } kind;
+    Vec2 canvas_size{0};   // canvas: its size in units
+    GLuint texture = 0;    // texture: the picture on unit 1
+    bool clip_on = false;  // clip: scissor on, to `clip` (x0, y0, x1, y1 pixels)
+    glm::ivec4 clip{0};
+    std::size_t first = 0, count = 0;  // draw: vertices_[first, first + count)
+  };
+  std::vector<Step> steps_;
   std::vector<Vertex> vertices_;
+  std::size_t flushed_ = 0;  // vertices_ already in a draw step
+  bool prepared_ = false;    // prepare found a canvas
   GLuint bound_texture_ = 0;
   Vec2 canvas_size_{0};
   float pixels_per_unit_ = 1;
