@@ -91,7 +91,10 @@ void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotati
     engine::log_error("slideway tile '" + game_object().name() + "': no asset registry");
     return;
   }
-  if (auto* filter = game_object().get_component<engine::MeshFilter>()) {
+  // Assignments that change nothing are left out here and below: with other threads running,
+  // each shared pointer copied is two atomic counts, and a board reuses the same few hundred.
+  if (auto* filter = game_object().get_component<engine::MeshFilter>();
+      filter && filter->mesh != resources->map_cam_mesh) {
     filter->mesh = resources->map_cam_mesh;
   }
   auto* renderer = game_object().get_component<engine::MeshRenderer>();
@@ -101,7 +104,9 @@ void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotati
   // anew.
   const std::vector<engine::MaterialPtr>& sources = resources->map_item_material;
   if (!recolour_copies(raised_copies_, sources)) raised_copies_ = copies_of(sources, 3);
-  renderer->set_materials(raised_copies_);
+  // The renderer holds the copies already when it was given them on an earlier board (nothing
+  // else gives it these).
+  if (renderer->shared_materials() != raised_copies_) renderer->set_materials(raised_copies_);
 
   const Zorvane* hub = Zorvane::Instance();
   const auto type = static_cast<std::size_t>(m_message.type);
@@ -175,7 +180,8 @@ void SlidewayItem::animation_success() {
 void SlidewayItem::reset_to(const engine::GameObject& prefab) {
   // Place, record and materials are the builder's to set, on every copy.
   const auto* raised = prefab.get_component<engine::MeshFilter>();
-  if (auto* filter = game_object().get_component<engine::MeshFilter>(); filter && raised) {
+  if (auto* filter = game_object().get_component<engine::MeshFilter>();
+      filter && raised && filter->mesh != raised->mesh) {
     filter->mesh = raised->mesh;
   }
   if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
