@@ -710,8 +710,8 @@ class KeptFrames {
 
 }  // namespace
 
-ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_frames,
-                     float target_peak, const std::stop_token& stop) {
+ClipPtr to_loop_clip(std::string name, Piece piece, std::size_t loop_frames, float target_peak,
+                     const std::stop_token& stop) {
   if (!AudioClip::supported_rate(piece.sample_rate()) || loop_frames == 0) return nullptr;
   const std::size_t total = piece.frames();
   // The frames that what runs past the loop is added back onto (all of them when the piece is
@@ -721,7 +721,7 @@ ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_fram
   std::vector<std::int16_t> samples(loop_frames * 2);     // past the piece's end: silence
   KeptFrames kept_frames(samples, kept);
   std::vector<float> block_l(kStretch), block_r(kStretch);
-  Piece walk(piece);
+  Piece& walk = piece;        // the piece itself is walked: only the rest needs a copy
   std::optional<Piece> rest;  // the piece from frame `kept` on, for the second walk
   float top = 0;
   for (std::size_t at = 0; at < total;) {

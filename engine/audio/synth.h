@@ -200,7 +200,7 @@ class Piece {
 // onto are kept as floats until the peak is known, and the rest of the loop is made again from
 // a copy of the piece taken where it begins. nullptr for an unsupported rate, no loop, or a stop
 // request (checked between stretches).
-[[nodiscard]] ClipPtr to_loop_clip(std::string name, const Piece& piece, std::size_t loop_frames,
+[[nodiscard]] ClipPtr to_loop_clip(std::string name, Piece piece, std::size_t loop_frames,
                                    float target_peak, const std::stop_token& stop = {});
 
 }  // namespace engine::synth
