@@ -30,8 +30,9 @@ class AudioController : public engine::Component {
   // in yet waits for them, so that no cue is ever silent. They are short, so a few frames in they
   // are usually all there.
   std::shared_ptr<engine::ClipMaker> sound_maker;
-  // Either maker may wait to be asked: it is begun in the second frame, once the first is on the
-  // screen, or at once by a cue that needs its clips.
+  // Either maker may wait to be asked: the one-shots' is begun in the second frame, once the
+  // first is on the screen, or at once by a cue that needs its clips; the music's once the
+  // one-shots are in.
   // The audio source on the same object, found at creation.
   engine::Handle<engine::AudioSource> player;
 

@@ -51,6 +51,12 @@ class AudioControllerTest : public testing_support::SceneFixture {
     EventController::Clear();
   }
 
+  // The controller on an object of its own, beside a source, before the scene loads.
+  AudioController& add_controller() {
+    engine::GameObject& object = scene->create_object("Audio");
+    source = &object.add_component<engine::AudioSource>();
+    return object.add_component<AudioController>();
+  }
   AudioController& build(const Names& clip_names, bool with_source = true) {
     engine::GameObject& object = scene->create_object("Audio");
     if (with_source) source = &object.add_component<engine::AudioSource>();
@@ -190,9 +196,7 @@ TEST_F(AudioControllerTest, ADisabledControllerHearsNothingAndReEnablingRegister
 }
 
 TEST_F(AudioControllerTest, TheClipMapIsBuiltInListOrderSkippingEmptyEntriesFirstNameWins) {
-  engine::GameObject& object = scene->create_object("Audio");
-  source = &object.add_component<engine::AudioSource>();
-  AudioController& c = object.add_component<AudioController>();
+  AudioController& c = add_controller();
   const engine::ClipPtr first_click = silent_clip("click", 0.1);
   c.clip_list = {first_click, nullptr, silent_clip("click", 0.3), silent_clip("wall", 0.1)};
   scene->load();
@@ -254,9 +258,7 @@ TEST_F(AudioControllerTest, MusicStillBeingMadeStartsWhenItArrivesUnlessSoundWen
 TEST_F(AudioControllerTest, AOneShotStillBeingMadeSoundsWhenItsCueComes) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  engine::GameObject& object = scene->create_object("Audio");
-  source = &object.add_component<engine::AudioSource>();
-  AudioController& c = object.add_component<AudioController>();
+  AudioController& c = add_controller();
   c.sound_maker = std::make_shared<engine::ClipMaker>(std::vector<engine::ClipMaker::Recipe>{
       [released](std::stop_token) {
         released.wait();
@@ -284,9 +286,7 @@ TEST_F(AudioControllerTest, AOneShotStillBeingMadeSoundsWhenItsCueComes) {
 // waits for it.
 TEST_F(AudioControllerTest, WaitingMakersBeginInTheSecondFrameOrWithTheCueThatNeedsThem) {
   std::atomic<int> music_runs{0};
-  engine::GameObject& object = scene->create_object("Audio");
-  source = &object.add_component<engine::AudioSource>();
-  AudioController& c = object.add_component<AudioController>();
+  AudioController& c = add_controller();
   c.sound_maker = std::make_shared<engine::ClipMaker>(
       std::vector<engine::ClipMaker::Recipe>{
           [](std::stop_token) { return silent_clip("click", 0.1); }},
@@ -315,6 +315,40 @@ TEST_F(AudioControllerTest, WaitingMakersBeginInTheSecondFrameOrWithTheCueThatNe
   EXPECT_EQ(c.clip_maker, nullptr);
   EXPECT_EQ(music_runs, 1);
   EXPECT_TRUE(c.clips.contains("bgm"));
+}
+
+// The music's maker is begun only once every one-shot is in, so that the two are never made on
+// two threads at once.
+TEST_F(AudioControllerTest, MusicIsBegunOnceTheOneShotsAreIn) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  AudioController& c = add_controller();
+  c.sound_maker = std::make_shared<engine::ClipMaker>(
+      std::vector<engine::ClipMaker::Recipe>{[released](const std::stop_token& stop) {
+        while (released.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               !stop.stop_requested()) {
+        }
+        return silent_clip("click", 0.1);
+      }},
+      engine::ClipMaker::Start::when_asked);
+  c.clip_maker = std::make_shared<engine::ClipMaker>(
+      std::vector<engine::ClipMaker::Recipe>{
+          [](std::stop_token) { return silent_clip("bgm", 8.0); }},
+      engine::ClipMaker::Start::when_asked);
+  scene->load();
+  controller = &c;
+  frames(5);
+  ASSERT_NE(c.sound_maker, nullptr);
+  EXPECT_TRUE(c.sound_maker->started());
+  EXPECT_FALSE(c.clip_maker->started()) << "the one-shots are still being made";
+  release.set_value();
+  for (int i = 0; i < 2000 && c.clip_maker; ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(c.sound_maker, nullptr);
+  EXPECT_EQ(c.clip_maker, nullptr);
+  EXPECT_TRUE(c.clips.contains("click") && c.clips.contains("bgm"));
 }
 
 // Letting the maker go stops the recipe it is running and waits for it: a short run never
