@@ -897,6 +897,47 @@ TEST_F(GlRenderTest, AnOutlineSeparatesAnObjectFromASurfaceOfItsOwnColour) {
   EXPECT_LT(outlined * 10, plain * 7) << "plain " << plain << ", outlined " << outlined;
 }
 
+// The rim light and the highlight colour's alpha reach the shader in one number: lit shading
+// reads it as the rim light, the gradient as the alpha. A turned box, blended so that an alpha
+// shows, shows its rim where its faces slope away from the camera; each case changes one of the
+// two and says whether the picture changes.
+TEST_F(GlRenderTest, TheRimLightBrightensLitObjectsOnlyAndNeverStandsForAnAlpha) {
+  const struct {
+    const char* what;
+    std::string_view shader;
+    float rim;
+    float high_alpha;
+    bool changes;
+  } cases[] = {
+      {"lit, rim light", shaders::lit, 0.6f, 1, true},
+      {"lit, highlight alpha", shaders::lit, 0, 0.2f, false},
+      {"gradient, rim light", shaders::gradient, 0.6f, 1, false},
+  };
+  auto draw = [&](std::string_view shader, float rim, float high_alpha) {
+    SetUp();
+    const MaterialPtr m = make_material({0.3f, 0.4f, 0.8f, 1}, shader);
+    m->set_color(Material::kHighlightColor, {0.5f, 0.6f, 0.9f, high_alpha});
+    m->blend = BlendMode::alpha;  // so that an alpha shows
+    MeshRenderer& r = box({0, 0, 0}, m);
+    r.rim_light = rim;
+    r.game_object().transform().set_euler_angles({30, 40, 0});
+    frame();
+    TearDown();
+    return pixels;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> plain = draw(c.shader, 0, 1);
+    pixels = draw(c.shader, c.rim, c.high_alpha);
+    const int n = changed(plain, 0, 0, width, height);
+    if (c.changes) {
+      EXPECT_GT(n, 20);
+    } else {
+      EXPECT_EQ(pixels, plain);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -27,9 +27,16 @@ namespace engine {
 
 namespace {
 
-// Meshes are drawn instanced: each instance brings its world matrix, its material's two colours
-// and its rim light, so every copy of a mesh that shares the rest of its state (the whole board's
-// tiles, each painted its own colour) is one draw.
+// Meshes are drawn instanced: each instance brings its world matrix and its material's two
+// colours (the second's alpha carrying the rim light where the shading reads no alpha from it),
+// so every copy of a mesh that shares the rest of its state (the whole board's tiles, each painted
+// its own colour) is one draw.
+//
+// The fragment inputs fill whole vectors: a software rasteriser keeps interpolation planes for
+// every input of every triangle it bins, four channels each, however few the input uses, so the
+// world position and the normal carry the uv in their fourth channels. The interface's program
+// reads the same layout (three interpolated vectors, two flat ones), and the two share one
+// triangle set-up, which Mesa's software rasteriser compiles afresh in every run.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -41,16 +48,13 @@ layout(location = 6) in vec4 i_model2;
 layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_hcolor;
-layout(location = 10) in float i_rim;
 uniform mat4 u_view_proj;
 uniform float u_outline;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
+out vec4 v_world_u;   // xyz: the world position; w: the uv's u
+out vec4 v_normal_v;  // xyz: the world normal; w: the uv's v
 out vec4 v_color;
 flat out vec4 v_main;
-flat out vec4 v_high;
-flat out float v_rim;
+flat out vec4 v_high;  // rgb: "_HColor"; a: its alpha, or the rim light when lit
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   // An outline pass grows the mesh along its normals and draws only the back of the shell.
@@ -59,13 +63,11 @@ void main() {
   // perpendicular under any scale, and the sign keeps them outward on a mirrored object.
   mat3 m = mat3(model);
   mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  v_world = world.xyz;
-  v_normal = cofactor * a_normal * sign(dot(m[0], cofactor[0]));
-  v_uv = a_uv;
+  v_world_u = vec4(world.xyz, a_uv.x);
+  v_normal_v = vec4(cofactor * a_normal * sign(dot(m[0], cofactor[0])), a_uv.y);
   v_color = a_color;
   v_main = i_color;
   v_high = i_hcolor;
-  v_rim = i_rim;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -79,27 +81,26 @@ uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera_pos;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
+in vec4 v_world_u;
+in vec4 v_normal_v;
 in vec4 v_color;
 flat in vec4 v_main;
 flat in vec4 v_high;
-flat in float v_rim;
 out vec4 o_color;
 void main() {
-  vec4 tex = u_has_texture ? texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) : vec4(1.0);
+  vec2 uv = vec2(v_world_u.w, v_normal_v.w);
+  vec4 tex = u_has_texture ? texture(u_texture, vec2(uv.x, 1.0 - uv.y)) : vec4(1.0);
   if (u_shading == 1) {
     o_color = v_main * v_color * tex;
     return;
   }
   if (u_shading == 2) {
-    o_color = mix(v_high, v_main, clamp(v_uv.y, 0.0, 1.0)) * v_color * tex;
+    o_color = mix(v_high, v_main, clamp(uv.y, 0.0, 1.0)) * v_color * tex;
     return;
   }
-  vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
+  vec3 n = normalize(v_normal_v.xyz) * (gl_FrontFacing ? 1.0 : -1.0);
   vec3 l = normalize(u_light_dir);
-  vec3 v = normalize(u_camera_pos - v_world);
+  vec3 v = normalize(u_camera_pos - v_world_u.xyz);
   // Half-Lambert: light wraps round the sides instead of cutting to black.
   float wrap = dot(n, l) * 0.5 + 0.5;
   float diffuse = wrap * wrap;
@@ -108,7 +109,7 @@ void main() {
   vec3 col = base * (u_ambient + u_light_color * diffuse * 0.75);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
   col += mix(v_high.rgb, vec3(1.0), 0.5) * rim * 0.16;
-  col += vec3(v_rim) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
+  col += vec3(v_high.a) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
   vec3 h = normalize(l + v);
   col += u_light_color * pow(max(dot(n, h), 0.0), 48.0) * 0.10;
   o_color = vec4(col, v_main.a * v_color.a * tex.a);
@@ -831,7 +832,7 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
     MeshRun run{&item, first.get(), 0, instances_.size(), 1, item.renderer->outline_width};
     run.whole_mesh = true;
     outline_runs.push_back(run);
-    instances_.push_back({item.world, deep, deep, 0, {}});
+    instances_.push_back({item.world, deep, deep});
   }
   if (!instances_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -1008,8 +1009,10 @@ std::vector<GlRenderer::MeshRun> GlRenderer::batch(const std::vector<MeshDraw>& 
   for (const MeshDraw& d : draws) {
     const Material& m = *d.material;
     const Vec4 color = m.get_color(Material::kColor);
-    const Vec4 high =
+    Vec4 high =
         m.has_color(Material::kHighlightColor) ? m.get_color(Material::kHighlightColor) : color;
+    // Lit shading reads no alpha from the highlight colour: its rim light rides there.
+    if (shading_of(m) == 0) high.a = d.item->renderer->rim_light;
     MeshRun* last = runs.empty() ? nullptr : &runs.back();
     if (!last || last->item->filter->mesh != d.item->filter->mesh || last->slot != d.slot ||
         state_key(*last->material) != state_key(m)) {
@@ -1017,7 +1020,7 @@ std::vector<GlRenderer::MeshRun> GlRenderer::batch(const std::vector<MeshDraw>& 
       last = &runs.back();
     }
     ++last->instance_count;
-    instances_.push_back({d.item->world, color, high, d.item->renderer->rim_light, {}});
+    instances_.push_back({d.item->world, color, high});
   }
   return runs;
 }
@@ -1048,7 +1051,6 @@ void GlRenderer::draw_run(const MeshRun& run) {
   }
   attribute(8, 4, offsetof(MeshInstance, color));
   attribute(9, 4, offsetof(MeshInstance, high));
-  attribute(10, 1, offsetof(MeshInstance, rim));
   if (!run.whole_mesh) {
     // Outline runs set their own state; a material's run sets the material's.
     const Material& m = *run.material;

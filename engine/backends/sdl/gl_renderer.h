@@ -104,9 +104,7 @@ class GlRenderer final : public SceneRenderer {
   struct MeshInstance {
     Mat4 model;
     Vec4 color;  // "_Color"
-    Vec4 high;   // "_HColor", or "_Color" without one
-    float rim;
-    float padding[3];
+    Vec4 high;   // "_HColor", or "_Color" without one; the rim light in its alpha when lit
   };
   // Consecutive draws of one mesh range in one state: instances_[instance_first ...].
   struct MeshRun {

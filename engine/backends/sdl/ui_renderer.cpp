@@ -21,11 +21,11 @@ namespace engine {
 
 namespace {
 
-// The fragment inputs are laid out as the mesh program's are (interpolated vectors of 3, 3, 2 and
-// 4 numbers, then flat ones of 4, 4 and 1, each read whole): Mesa's software rasteriser compiles
-// a triangle set-up for every distinct layout, afresh in every run, and the two programs share
-// one. The quad's own values (its half size, its parameters) are the same at its four corners and
-// the interface draws at w = 1, so interpolating them gives them back exactly.
+// The fragment inputs are laid out as the mesh program's are (three interpolated vectors, then
+// two flat ones, each read whole): Mesa's software rasteriser compiles a triangle set-up for every
+// distinct layout, afresh in every run, and the two programs share one. The quad's own values
+// (its half size, its parameters) are the same at its four corners and the interface draws at
+// w = 1, so interpolating them gives them back exactly.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_local;
@@ -35,22 +35,17 @@ layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_outline;
 layout(location = 6) in vec2 a_uv;
 uniform vec2 u_canvas;
-out vec3 v_local;  // xy: the point in the shape's frame; z: the half width, at least 1e-4
-out vec3 v_uv;     // xy: the texture's coordinates; z: the half height, at least 1e-4
-out vec2 v_half;
+out vec4 v_local;  // xy: the point in the shape's frame; zw: the half size
+out vec4 v_uv;     // xy: the texture's coordinates; zw: the half size, at least 1e-4
 out vec4 v_color;
 flat out vec4 v_params;
 flat out vec4 v_outline;
-flat out float v_soft;  // params.y, at least 1e-3: a shadow's blur, a ring's width
 void main() {
-  vec2 least_half = max(a_half, vec2(1e-4));
-  v_local = vec3(a_local, least_half.x);
-  v_uv = vec3(a_uv, least_half.y);
-  v_half = a_half;
+  v_local = vec4(a_local, a_half);
+  v_uv = vec4(a_uv, max(a_half, vec2(1e-4)));
   v_color = a_color;
   v_params = a_params;
   v_outline = a_outline;
-  v_soft = max(a_params.y, 1e-3);
   gl_Position = vec4(a_position / u_canvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -58,13 +53,11 @@ void main() {
 constexpr const char* kFragment = R"(
 uniform sampler2D u_glyphs;
 uniform sampler2D u_texture;
-in vec3 v_local;
-in vec3 v_uv;
-in vec2 v_half;
+in vec4 v_local;
+in vec4 v_uv;
 in vec4 v_color;
 flat in vec4 v_params;
 flat in vec4 v_outline;
-flat in float v_soft;
 out vec4 o_color;
 
 float round_rect(vec2 p, vec2 h, float r) {
@@ -83,18 +76,20 @@ float ellipse(vec2 p, vec2 h) {
 void main() {
   int mode = int(v_params.z + 0.5);
   vec2 local = v_local.xy;
+  vec2 half_size = v_local.zw;
+  float soft = max(v_params.y, 1e-3);  // a shadow's blur, a ring's width
   vec4 c = v_color;
   if (mode == 2) {
     c.a *= texture(u_glyphs, v_uv.xy).r;
   } else if (mode == 4) {
-    float d = round_rect(local, v_half, v_params.x);
-    c.a *= 1.0 - smoothstep(-v_soft, v_soft, d);
+    float d = round_rect(local, half_size, v_params.x);
+    c.a *= 1.0 - smoothstep(-soft, soft, d);
   } else {
-    float d = (mode == 1 || mode == 5) ? ellipse(local, vec2(v_local.z, v_uv.z))
-                                       : round_rect(local, v_half, v_params.x);
+    float d = (mode == 1 || mode == 5) ? ellipse(local, v_uv.zw)
+                                       : round_rect(local, half_size, v_params.x);
     if (mode == 5) {
       // A ring: the band of width params.y just inside the ellipse's edge.
-      d = abs(d + v_soft * 0.5) - v_soft * 0.5;
+      d = abs(d + soft * 0.5) - soft * 0.5;
     }
     float aa = max(fwidth(d), 1e-4);
     if (mode == 3) c *= texture(u_texture, v_uv.xy);
