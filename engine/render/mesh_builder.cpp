@@ -125,11 +125,17 @@ void lathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
              {static_cast<float>(j) / static_cast<float>(segments), ring.v});
     }
   }
+  // A ring of no radius is a pole: the quads that touch it are triangles, and their other half
+  // has no area, which a rasteriser would still set up and cull.
+  const auto pole = [](const Ring& ring) { return std::abs(ring.radius) < 1e-6f; };
   for (std::uint32_t i = 0; i + 1 < rings.size(); ++i) {
+    const bool pole_above = pole(rings[i]);
+    const bool pole_below = pole(rings[i + 1]);
     for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
       const std::uint32_t a = first + i * cols + j;
       // Going round raises theta (x toward z); going down the rings lowers y.
-      quad_indices(m, a, a + 1, a + cols + 1, a + cols);
+      if (!pole_above) m.indices.insert(m.indices.end(), {a, a + 1, a + cols + 1});
+      if (!pole_below) m.indices.insert(m.indices.end(), {a, a + cols + 1, a + cols});
     }
   }
 }

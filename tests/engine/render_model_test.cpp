@@ -103,9 +103,9 @@ struct ShapeCase {
 
 class RenderMeshBuilderTest : public ::testing::TestWithParam<ShapeCase> {};
 
-// Every shape: sizes as asked, unit normals, every triangle wound clockwise seen from the side
-// its normals face (the front in the left-handed world), and closed shapes watertight with each
-// edge walked once each way.
+// Every shape: sizes as asked, unit normals, no triangle without area (a pole's quads are
+// triangles), every triangle wound clockwise seen from the side its normals face (the front in
+// the left-handed world), and closed shapes watertight with each edge walked once each way.
 TEST_P(RenderMeshBuilderTest, ShapesAreSizedWoundAndClosed) {
   const ShapeCase& c = GetParam();
   const MeshPtr mesh = c.build();
@@ -124,7 +124,10 @@ TEST_P(RenderMeshBuilderTest, ShapesAreSizedWoundAndClosed) {
     ASSERT_LT(std::max({ia, ib, ic}), mesh->positions.size());
     const Vec3 a = mesh->positions[ia], b = mesh->positions[ib], cc = mesh->positions[ic];
     const WeldKey ka = weld(a), kb = weld(b), kc = weld(cc);
-    if (ka == kb || kb == kc || ka == kc) continue;  // a pole's collapsed corner
+    if (ka == kb || kb == kc || ka == kc) {
+      ADD_FAILURE() << c.name << " triangle " << i / 3 << " has two corners in one place";
+      continue;
+    }
     const Vec3 face = glm::cross(b - a, cc - a);
     if (glm::length(face) < 1e-9f) continue;
     const Vec3 normals = mesh->normals[ia] + mesh->normals[ib] + mesh->normals[ic];
