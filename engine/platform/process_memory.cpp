@@ -1,5 +1,6 @@
 #include "engine/platform/process_memory.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -37,19 +38,29 @@ class HeapTrimmer {
     thread_.join();
   }
 
+  // Wakes the thread only when it sleeps with nothing asked: while it gathers asks or trims it
+  // finds the ask when it next looks, and a wake there would be a system call for nothing (one
+  // per board change otherwise).
   void ask() {
+    bool wake = false;
     {
       const std::lock_guard lock(mutex_);
+      wake = idle_ && !asked_;
       asked_ = true;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
  private:
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
+      idle_ = true;
       wake_.wait(lock, [this] { return asked_ || stop_; });
+      idle_ = false;
+      // Asks within a short while of the first are one trim, taken at its end, rather than one
+      // per ask, each holding the arenas' locks while the next board is being built.
+      wake_.wait_for(lock, kGather, [this] { return stop_; });
       if (stop_) return;
       asked_ = false;
       lock.unlock();
@@ -62,8 +73,12 @@ class HeapTrimmer {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  static constexpr std::chrono::milliseconds kGather{10};
+
   bool asked_ = false;
   bool stop_ = false;
+  // The thread waits for an ask, as opposed to gathering asks or trimming.
+  bool idle_ = false;
   std::thread thread_;
 };
 
