@@ -95,38 +95,35 @@ class ParentPlace {
   engine::Quat rotation_{1, 0, 0, 0};
 };
 
+// The record of a board built without one: no items, the default colour.
+const LevelMessage& no_record() {
+  static const LevelMessage empty;
+  return empty;
+}
+
 }  // namespace
 
 engine::Vec4 LevelCreater::init(bool first_game) {
   const ResourcesController* resources = ResourcesController::Instance();
   const LevelMessage* record =
       resources ? resources->get_map_message(ResourcesController::kCurrent) : nullptr;
-  if (record) {
-    level_message = *record;
-    level_name = resources->name_of(*record);
-  }
-  build(Builder::game, first_game);
-  return level_message.player_color;
+  if (record) level_name = resources->name_of(*record);
+  return build(record ? *record : no_record(), Builder::game, first_game);
 }
 
 engine::Vec4 LevelCreater::init(int index) {
   const ResourcesController* resources = ResourcesController::Instance();
   const LevelMessage* record = resources ? resources->get_map_message(index) : nullptr;
-  if (record) {
-    level_message = *record;
-    level_name = resources->name_of(*record);
-  }
-  build(Builder::other, false);
-  return level_message.player_color;
+  if (record) level_name = resources->name_of(*record);
+  return build(record ? *record : no_record(), Builder::other, false);
 }
 
 engine::Vec4 LevelCreater::init(const LevelMessage& message) {
-  level_message = message;
-  build(Builder::other, false);
-  return level_message.player_color;
+  return build(message, Builder::other, false);
 }
 
-void LevelCreater::build(Builder builder, bool first_game) {
+engine::Vec4 LevelCreater::build(const LevelMessage& level_message, Builder builder,
+                                 bool first_game) {
   const bool game = builder == Builder::game;
   ResourcesController* resources = ResourcesController::Instance();
   const bool piece = piece_link::exists();
@@ -149,6 +146,9 @@ void LevelCreater::build(Builder builder, bool first_game) {
   const engine::Quat unturn = glm::inverse(transform().rotation());
 
   bool start_chosen = false;
+  // Every template carries its one item component on its root, so the tiles placed here are
+  // the board's slideway tiles, counted without a walk over the board.
+  int tiles = 0;
   for (const level_item_message& item : level_message.message) {
     // The record sets the whole local transform of each copy below.
     engine::GameObject* copy =
@@ -181,6 +181,7 @@ void LevelCreater::build(Builder builder, bool first_game) {
       engine::log_error("board: template '" + item.item_name + "' has no slideway tile");
       continue;
     }
+    ++tiles;
     tile->init(p, rotation, item.scale, item);
     // The first slideway item of the record is the piece's start tile.
     if (!start_chosen && piece) {
@@ -191,12 +192,14 @@ void LevelCreater::build(Builder builder, bool first_game) {
 
   // The piece reads the level colour from the controller when it hears Map_Load_Success, which
   // may be published just below: the controller must hold this board's colour by then.
-  if (MapController* map = MapController::Instance())
-    map->player_color = level_message.player_color;
+  // What the rest reads of the record, taken before the hooks below run: a hook may build or
+  // browse another board, and the record given may be the one it replaces.
+  const engine::Vec4 color = level_message.player_color;
+  const std::size_t items = level_message.message.size();
+  if (MapController* map = MapController::Instance()) map->player_color = color;
 
   if (game && first_game) EventController::SendMessage(Game_Event::Map_Load_Success);
   start_routine(delay_set_mesh());
-  const int tiles = slideway_count();
   if (game || piece) {
     if (GameController* flow = GameController::Instance()) {
       flow->update_all_slideway_count(tiles);
@@ -204,8 +207,9 @@ void LevelCreater::build(Builder builder, bool first_game) {
   }
   if (!game && piece) start_routine(delay_set_color());
   engine::log("board built: " + (level_name.empty() ? std::string("a given record") : level_name) +
-              ", " + std::to_string(level_message.message.size()) + " items, " +
-              std::to_string(tiles) + " slideway tiles");
+              ", " + std::to_string(items) + " items, " + std::to_string(tiles) +
+              " slideway tiles");
+  return color;
 }
 
 int LevelCreater::slideway_count() const {

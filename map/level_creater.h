@@ -14,9 +14,8 @@ namespace pondrix {
 // steps later, lets the ground cells tile themselves.
 class LevelCreater : public engine::Component {
  public:
-  // The record this board was built from.
-  LevelMessage level_message;
-  // Its asset name, for the log (empty for a record given directly).
+  // The asset name of the record this board was built from, for the log (empty for a record given
+  // directly).
   std::string level_name;
 
   // The game's builder: the player's current level. With `first_game` the board announces
@@ -40,7 +39,9 @@ class LevelCreater : public engine::Component {
 
  private:
   enum class Builder { game, other };
-  void build(Builder builder, bool first_game);
+  // Reads `level_message` in place: the registry's records live as long as the registry, a given
+  // record at least as long as the call, and nothing of it is kept.
+  engine::Vec4 build(const LevelMessage& level_message, Builder builder, bool first_game);
 };
 
 }  // namespace pondrix
