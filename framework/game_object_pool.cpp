@@ -171,9 +171,14 @@ void GameObjectPool::ReleaseObjectNonStatic(GameObject& object) {
 }
 
 const GameObjectPool::TemplateEntry* GameObjectPool::holder_of(const GameObject& copy) const {
+  // A copy handed out names its pool as its watcher: the entries are told apart by that pointer,
+  // without reaching into each pool (a board gives some 240 copies back, and there are as many
+  // pools as templates).
+  const engine::DeathWatcher* const watcher = copy.control()->watcher;
+  if (!watcher) return nullptr;
   for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
     for (const TemplateEntry& entry : *entries) {
-      if (entry.items->Holds(copy)) return &entry;
+      if (entry.items->IsWatcher(watcher)) return entry.items->Holds(copy) ? &entry : nullptr;
     }
   }
   return nullptr;

@@ -269,6 +269,11 @@ class ObjectPool final : private engine::DeathWatcher {
     const std::size_t slot = control.watch_note;
     return slot < list.size() && list[slot]->Used && Traits::stands_for(list[slot]->Item, object);
   }
+  // Whether `watcher`, an object's watcher, is this pool: the first test of Holds, made without
+  // reading the pool, for a holder that picks among many pools.
+  [[nodiscard]] bool IsWatcher(const engine::DeathWatcher* watcher) const {
+    return watcher == this;
+  }
   // The untyped form: a value that does not hold a T is ignored.
   void ReleaseItem(const std::any& item) {
     if (const T* typed = std::any_cast<T>(&item)) ReleaseItem(*typed);
