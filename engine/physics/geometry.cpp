@@ -185,6 +185,13 @@ std::optional<SweepOverlap> sweep_spheres(const WorldShape& a, const WorldShape&
                       end_inside};
 }
 
+// Whether x * x neither overflows nor loses bits below the normal range, so that its root is
+// |x| exactly.
+bool in_root_range(float x) {
+  const float magnitude = std::abs(x);
+  return magnitude > 1e-6f && magnitude < 1e18f;
+}
+
 }  // namespace
 
 WorldShape WorldShape::box(const Mat4& m, const Vec3& center, const Vec3& size) {
@@ -193,12 +200,23 @@ WorldShape WorldShape::box(const Mat4& m, const Vec3& center, const Vec3& size) 
   s.center = Vec3(m * Vec4(center, 1));
   Vec3 axes[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
   const Vec3 fallback[3] = {kRight, kUp, kForward};
+  // An unturned box (most of a board's, until its ground cells are tiled) has each axis along
+  // its own unit axis. Then each axis's length is the magnitude of its one non-zero part (the
+  // root of x * x is |x| exactly, in this range), and each axis comes out of the steps below
+  // already of length 1 exactly: the roots, which make most of a box's cost, are not needed.
+  const bool unturned = m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 &&
+                        m[2][0] == 0 && m[2][1] == 0 && in_root_range(m[0][0]) &&
+                        in_root_range(m[1][1]) && in_root_range(m[2][2]);
   for (int i = 0; i < 3; ++i) {
-    const float scale = glm::length(axes[i]);
+    const float scale = unturned ? std::abs(m[i][i]) : glm::length(axes[i]);
     s.half[i] = 0.5f * std::abs(size[i]) * scale;
     // Keep the axes orthonormal so that the frame change stays a rotation.
     Vec3 a = scale > 1e-12f ? axes[i] / scale : fallback[i];
     for (int j = 0; j < i; ++j) a -= s.axis[j] * glm::dot(s.axis[j], a);
+    if (unturned) {
+      s.axis[i] = a;
+      continue;
+    }
     const float len = glm::length(a);
     s.axis[i] = len > 1e-6f ? a / len : fallback[i];
   }

@@ -169,5 +169,34 @@ TEST(RayEntryTest, TurnedBoxAndSphere) {
   EXPECT_FALSE(ray_entry(sphere_at({0, 1, 4}, 1), {0, 0, 0}, kForward)) << "skims the sphere";
 }
 
+// A box under an unturned, scaled (or mirrored) matrix takes its frame straight from the matrix;
+// it must be the frame the general path gives the same box turned a little, and hold the same
+// points.
+TEST(WorldShapeTest, UnturnedBoxesMatchTurnedOnes) {
+  const Vec3 scales[] = {{1, 1, 1}, {2, 0.5f, 3}, {-1, 1, 1}, {1, -2, -0.25f}, {1e-3f, 1, 4e3f}};
+  const Vec3 size{1, 2, 0.5f};
+  const Vec3 center{3, -1, 2};
+  for (const Vec3& scale : scales) {
+    SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+    const Mat4 to_center = glm::translate(Mat4(1), center);
+    const WorldShape unturned = WorldShape::box(glm::scale(to_center, scale), Vec3(0), size);
+    const Mat4 turn = glm::mat4_cast(quat_from_euler({0, 1e-3f, 0}));
+    const WorldShape turned = WorldShape::box(glm::scale(to_center * turn, scale), Vec3(0), size);
+    for (int i = 0; i < 3; ++i) {
+      Vec3 unit(0);
+      unit[i] = scale[i] > 0 ? 1.0f : -1.0f;
+      EXPECT_EQ(unturned.axis[i], unit);
+      EXPECT_NEAR(glm::dot(unturned.axis[i], turned.axis[i]), 1, 1e-5f);
+      EXPECT_FLOAT_EQ(unturned.half[i], turned.half[i]);
+      EXPECT_FLOAT_EQ(unturned.half[i], 0.5f * size[i] * std::abs(scale[i]));
+      Vec3 out(0);
+      out[i] = unturned.half[i] * 1.01f;
+      EXPECT_TRUE(unturned.contains(center + out * 0.98f));
+      EXPECT_FALSE(unturned.contains(center + out));
+    }
+    EXPECT_EQ(unturned.center, center);
+  }
+}
+
 }  // namespace
 }  // namespace engine
