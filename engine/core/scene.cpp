@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <typeinfo>
@@ -101,6 +102,11 @@ Scene::~Scene() {
   stores_.clear();
   services_.clear();
   if (g_current == this) g_current = nullptr;
+}
+
+std::size_t Scene::new_service_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Scene* Scene::current() {

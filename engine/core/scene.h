@@ -101,14 +101,16 @@ class Scene {
     if (T* found = find_service<T>()) return *found;
     auto made = std::make_unique<T>(*this);
     T& ref = *made;
-    service_index_[typeid(T)] = made.get();
+    const std::size_t slot = service_slot<T>();
+    if (service_index_.size() <= slot) service_index_.resize(slot + 1, nullptr);
+    service_index_[slot] = made.get();
     services_.push_back(std::move(made));
     return ref;
   }
   template <typename T>
   [[nodiscard]] T* find_service() const {
-    const auto it = service_index_.find(typeid(T));
-    return it == service_index_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = service_slot<T>();
+    return slot < service_index_.size() ? static_cast<T*>(service_index_[slot]) : nullptr;
   }
 
   // Number of components taking frame updates now (for tests and benchmarks).
@@ -117,6 +119,16 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+
+  // Each service type's place in service_index_, the same in every scene, given out in the order
+  // the types are first asked for: a look-up is an index, where a table keyed by the type hashed
+  // its name (every collider enabled asks for the physics world).
+  [[nodiscard]] static std::size_t new_service_slot();
+  template <typename T>
+  [[nodiscard]] static std::size_t service_slot() {
+    static const std::size_t slot = new_service_slot();
+    return slot;
+  }
 
   void activated(GameObject& root);
   void deactivated(GameObject& root);
@@ -137,7 +149,8 @@ class Scene {
   double accumulator_ = 0;
   bool loaded_ = false;
   std::vector<std::unique_ptr<SceneService>> services_;
-  std::unordered_map<std::type_index, SceneService*> service_index_;
+  // By service_slot; null where this scene has no service of that type.
+  std::vector<SceneService*> service_index_;
   // Per per-frame hook, the live components whose type uses it, in the order they went live;
   // a component that leaves or turns out not to use the hook leaves a hole until the compaction
   // at the end of the frame.
