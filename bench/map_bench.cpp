@@ -86,6 +86,11 @@ struct QuietLog {
 void BM_BuildAndTileLargestBoard(benchmark::State& state) {
   QuietLog quiet;
   BoardWorld world;
+  if (world.level_items == 0) {
+    // Run from a folder where the assets are not found, it would time empty boards.
+    state.SkipWithError("no level with items: the shipped levels were not found");
+    return;
+  }
   for (std::int64_t i = 0; i < state.range(0); ++i) build(world);
   // Each build: Create_Map, a first physics step (the old board goes at that frame's end), then
   // the second physics step with the auto-tiling pass.
