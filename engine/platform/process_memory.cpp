@@ -1,5 +1,6 @@
 #include "engine/platform/process_memory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -59,8 +60,12 @@ class HeapTrimmer {
       wake_.wait(lock, [this] { return asked_ || stop_; });
       idle_ = false;
       // Asks within a short while of the first are one trim, taken at its end, rather than one
-      // per ask, each holding the arenas' locks while the next board is being built.
-      wake_.wait_for(lock, kGather, [this] { return stop_; });
+      // per ask, each holding the arenas' locks while the next board is being built. Trims are
+      // also a second apart at least: what one gives back, the next board's build takes again
+      // page by page, and boards replaced faster than that (a run without a window plays a
+      // level in a few milliseconds) spent a third of their time on it.
+      const auto at = std::max(std::chrono::steady_clock::now() + kGather, last_trim_ + kSpacing);
+      wake_.wait_until(lock, at, [this] { return stop_; });
       if (stop_) return;
       asked_ = false;
       lock.unlock();
@@ -68,12 +73,15 @@ class HeapTrimmer {
       (void)malloc_trim(0);
 #endif
       lock.lock();
+      last_trim_ = std::chrono::steady_clock::now();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   static constexpr std::chrono::milliseconds kGather{10};
+  static constexpr std::chrono::seconds kSpacing{1};
+  std::chrono::steady_clock::time_point last_trim_{};  // the epoch: the first trim waits not
 
   bool asked_ = false;
   bool stop_ = false;

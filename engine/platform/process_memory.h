@@ -12,8 +12,8 @@ namespace engine {
 void fix_large_block_threshold();
 
 // Asks for the free pages of every arena to be given back to the system, on a thread of its own,
-// some 10 ms after the call; the call returns at once, and asks made while one is pending are
-// one. For a moment after much has been freed (a board replaced by another): glibc keeps freed
+// some 10 ms after the call, and a second after the last trim at the soonest; the call returns
+// at once, and asks made while one is pending are one. For a moment after much has been freed (a board replaced by another): glibc keeps freed
 // blocks resident, so without it the heap stays at the largest size that the driver's per-frame
 // blocks and the boards' objects ever reached together. The giving back holds each arena's lock
 // for about a millisecond (0.5-1.0 ms with a 40 MB heap), so an allocation on another thread may
