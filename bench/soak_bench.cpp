@@ -90,7 +90,7 @@ class PhaseProbe final : public engine::SceneService {
 // The window's backend with the frame's outer marks around it.
 class TimedBackend final : public engine::Backend {
  public:
-  TimedBackend(engine::Backend& inner, FrameTimes& times) : inner_(inner), times_(times) {}
+  TimedBackend(engine::SdlBackend& inner, FrameTimes& times) : inner_(inner), times_(times) {}
   bool poll(engine::Scene& scene) override {
     times_.at.fill({});
     times_.mark(frame_start);
@@ -102,12 +102,14 @@ class TimedBackend final : public engine::Backend {
     times_.mark(frame_done);
     inner_.present(scene);
     times_.mark(swap_done);
+    most_triangles = std::max(most_triangles, inner_.renderer().stats().triangles);
   }
+  std::int64_t most_triangles = 0;  // since the caller last set it to 0
   double now() override { return inner_.now(); }
   [[nodiscard]] bool paced() const override { return inner_.paced(); }
 
  private:
-  engine::Backend& inner_;
+  engine::SdlBackend& inner_;
   FrameTimes& times_;
 };
 
@@ -213,6 +215,46 @@ void print_parts(const MemoryParts& m, bool sign) {
                figure(m.free, sign).c_str(), figure(m.top, sign).c_str());
 }
 
+// One sample per level won: the resident memory, and the most triangles a frame of that level
+// drew, which is what the driver's memory for a frame in flight grows with.
+struct LevelSample {
+  double levels = 0;  // levels won before this one, from the first on
+  double triangles = 0;
+  double mb = 0;
+};
+
+// Tells a growth over time apart from the boards getting bigger: a least-squares fit of
+// resident = a + b * triangles + c * levels over the samples after the first level. False when
+// the samples cannot tell the two apart (too few, or the boards' sizes follow the levels).
+bool fit_drift(const std::vector<LevelSample>& samples, double& per_triangle, double& per_level) {
+  if (samples.size() < 4) return false;
+  // The normal equations of the three unknowns, solved by Cramer's rule on centred sums.
+  double mt = 0, ml = 0, mm = 0;
+  for (const LevelSample& s : samples) {
+    mt += s.triangles;
+    ml += s.levels;
+    mm += s.mb;
+  }
+  const double n = static_cast<double>(samples.size());
+  mt /= n;
+  ml /= n;
+  mm /= n;
+  double tt = 0, ll = 0, tl = 0, tm = 0, lm = 0;
+  for (const LevelSample& s : samples) {
+    const double t = s.triangles - mt, l = s.levels - ml, m = s.mb - mm;
+    tt += t * t;
+    ll += l * l;
+    tl += t * l;
+    tm += t * m;
+    lm += l * m;
+  }
+  const double det = tt * ll - tl * tl;
+  if (!(det > 1e-9 * tt * ll) || tt == 0 || ll == 0) return false;
+  per_triangle = (tm * ll - lm * tl) / det;
+  per_level = (lm * tt - tm * tl) / det;
+  return true;
+}
+
 int player_level() {
   const pondrix::Zorvane* hub = pondrix::Zorvane::Instance();
   return hub ? hub->player_data.level : -1;
@@ -259,6 +301,7 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
   MemoryParts warm_parts;
   double peak_mb = 0;
   std::vector<SlowFrame> slowest;
+  std::vector<LevelSample> samples;
   SlowFrame first_frame;
   engine::FrameLoopOptions loop;
   loop.before_frame = [&] {
@@ -283,12 +326,20 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
       if (level >= 0) {
         ++levels_seen;
         const MemoryParts parts = memory_parts();
+        const std::int64_t triangles = backend.most_triangles;
+        backend.most_triangles = 0;
         if (levels_seen == 1) {
           warm_mb = mb;
           warm_parts = parts;
+        } else {
+          samples.push_back(
+              {static_cast<double>(levels_seen - 2), static_cast<double>(triangles), mb});
         }
-        std::fprintf(g_report, "level %d reached after %lld frames: resident %.1f MB (", now_level,
-                     static_cast<long long>(frame), mb);
+        std::fprintf(g_report,
+                     "level %d reached after %lld frames, up to %lld triangles a frame: resident "
+                     "%.1f MB (",
+                     now_level, static_cast<long long>(frame), static_cast<long long>(triangles),
+                     mb);
         print_parts(parts, false);
         std::fprintf(g_report, ")\n");
         std::fflush(g_report);
@@ -317,6 +368,17 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
     std::fprintf(g_report, "growth by part: ");
     print_parts(end_parts - warm_parts, true);
     std::fprintf(g_report, " MB\n");
+    double per_triangle = 0, per_level = 0;
+    if (fit_drift(samples, per_triangle, per_level)) {
+      const double span = samples.back().levels - samples.front().levels;
+      std::fprintf(g_report,
+                   "at like boards (a fit over the %zu levels won after the first): %+.2f MB per "
+                   "10 levels, %+.2f MB per 10,000 triangles a frame draws; %+.1f MB over the "
+                   "run's %.0f levels at a board of one size\n",
+                   samples.size(), per_level * 10, per_triangle * 10000, per_level * span, span);
+    } else {
+      std::fprintf(g_report, "at like boards: too few levels to tell a drift from board sizes\n");
+    }
   } else {
     std::fprintf(g_report,
                  "memory: no level was won, so there is no warm-up point; %.1f MB at the end\n",
