@@ -938,6 +938,36 @@ TEST_F(GlRenderTest, TheRimLightBrightensLitObjectsOnlyAndNeverStandsForAnAlpha)
   }
 }
 
+// A blob shadow lies a hair above its caster's foot and is pulled toward the eye by what a
+// polygon offset of the plane's slope and a few depth steps would pull it: it darkens a floor at
+// the foot or a little above it, never one clearly above it. The caster is see-through, so the
+// shadow's middle shows; the camera looks down at a slant, as the game's does.
+TEST_F(GlRenderTest, ABlobShadowWinsAgainstTheFloorItTouchesOnly) {
+  const struct {
+    float floor;  // the floor's height; the caster's foot is at 0
+    bool dark;
+  } cases[] = {{0, true}, {0.015f, true}, {0.2f, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    camera->transform().set_position({0, 14, -14});
+    camera->transform().set_euler_angles({45, 0, 0});
+    GameObject& floor = scene->create_object("Floor");
+    floor.transform().set_position({0, c.floor, 0});
+    floor.add_component<MeshFilter>().mesh = mesh_builder::plane({16, 16});
+    floor.add_component<MeshRenderer>().set_shared_material(
+        make_material({0.9f, 0.9f, 0.9f, 1}, shaders::unlit));
+    const MaterialPtr clear = make_material({1, 1, 1, 0}, shaders::unlit);
+    clear->blend = BlendMode::alpha;
+    box({0, 1, 0}, clear).cast_shadows = true;
+    frame();
+    const Rgba open = seen_at({5, c.floor, 5});
+    const Rgba under = seen_at({0, c.floor, 0});
+    EXPECT_EQ(open.r - under.r > 40, c.dark)
+        << "floor at " << c.floor << ": " << open.r << " in the open, " << under.r << " under";
+    TearDown();
+  }
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -34,9 +37,14 @@ namespace {
 //
 // The fragment inputs fill whole vectors: a software rasteriser keeps interpolation planes for
 // every input of every triangle it bins, four channels each, however few the input uses, so the
-// world position and the normal carry the uv in their fourth channels. The interface's program
-// reads the same layout (three interpolated vectors, two flat ones), and the two share one
-// triangle set-up, which Mesa's software rasteriser compiles afresh in every run.
+// world position and the normal carry the uv in their fourth channels.
+//
+// Every program here reads one layout of fragment inputs: the fragment's depth, three
+// interpolated vectors and two flat ones, each vector read whole. Mesa's software rasteriser
+// compiles a triangle set-up for every distinct layout and polygon offset, afresh in every run
+// (some 3 ms each in the first frame), and with one layout and no offset anywhere all of the
+// game's draws share one. A program with less to pass fills the rest with zeros and adds them to
+// its colour (kSpareInputs); the mesh and the interface add a test of the depth that never holds.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -72,6 +80,45 @@ void main() {
 }
 )";
 
+// The inputs of a program that passes one vector: its place (the screen's 0 to 1, or a shadow's
+// disc) in the first one's xy, and the depth bias of a shadow in the flat one's x; every other
+// channel is zero. spare_inputs() is the exact zero they sum to. The linker drops an output it
+// can tell is a constant and merges two that hold the same value, so each zero is a test of its
+// own that never holds.
+constexpr const char* kSpareOutputs = R"(
+out vec4 v_place;
+out vec4 v_spare0;
+out vec4 v_spare1;
+flat out vec4 v_flat;
+flat out vec4 v_spare2;
+vec4 zeros(float k) {
+  return vec4(lessThan(vec4(float(gl_VertexID)), -vec4(k + 1.0, k + 2.0, k + 3.0, k + 4.0)));
+}
+void pass_place(vec2 place, float bias) {
+  vec4 z0 = zeros(0.0);
+  vec4 z1 = zeros(4.0);
+  v_place = vec4(place, z0.xy);
+  v_spare0 = zeros(8.0);
+  v_spare1 = zeros(12.0);
+  v_flat = vec4(bias, z0.zw, z1.x);
+  v_spare2 = zeros(16.0);
+}
+void pass_place(vec2 place) { pass_place(place, zeros(20.0).x); }
+)";
+
+constexpr const char* kSpareInputs = R"(
+in vec4 v_place;
+in vec4 v_spare0;
+in vec4 v_spare1;
+flat in vec4 v_flat;
+flat in vec4 v_spare2;
+#define v_uv v_place.xy
+float spare_inputs() {
+  return v_place.z + v_place.w + dot(v_spare0 + v_spare1 + v_spare2, vec4(1.0)) +
+         v_flat.y + v_flat.z + v_flat.w + float(gl_FragCoord.z > 2.0);
+}
+)";
+
 // Shading 0: soft lit; 1: flat colour; 2: vertical gradient "_HColor" (bottom) to "_Color" (top).
 constexpr const char* kMeshFragment = R"(
 uniform int u_shading;
@@ -87,17 +134,11 @@ in vec4 v_color;
 flat in vec4 v_main;
 flat in vec4 v_high;
 out vec4 o_color;
-void main() {
+vec4 shade() {
   vec2 uv = vec2(v_world_u.w, v_normal_v.w);
   vec4 tex = u_has_texture ? texture(u_texture, vec2(uv.x, 1.0 - uv.y)) : vec4(1.0);
-  if (u_shading == 1) {
-    o_color = v_main * v_color * tex;
-    return;
-  }
-  if (u_shading == 2) {
-    o_color = mix(v_high, v_main, clamp(uv.y, 0.0, 1.0)) * v_color * tex;
-    return;
-  }
+  if (u_shading == 1) return v_main * v_color * tex;
+  if (u_shading == 2) return mix(v_high, v_main, clamp(uv.y, 0.0, 1.0)) * v_color * tex;
   vec3 n = normalize(v_normal_v.xyz) * (gl_FrontFacing ? 1.0 : -1.0);
   vec3 l = normalize(u_light_dir);
   vec3 v = normalize(u_camera_pos - v_world_u.xyz);
@@ -112,30 +153,29 @@ void main() {
   col += vec3(v_high.a) * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
   vec3 h = normalize(l + v);
   col += u_light_color * pow(max(dot(n, h), 0.0), 48.0) * 0.10;
-  o_color = vec4(col, v_main.a * v_color.a * tex.a);
+  return vec4(col, v_main.a * v_color.a * tex.a);
 }
-)";
-
-constexpr const char* kBackgroundVertex = R"(
-out vec2 v_uv;
 void main() {
-  // One triangle over the whole screen.
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+  o_color = shade();
+  o_color.a += float(gl_FragCoord.z > 2.0);  // zero: a depth is never above 1
 }
 )";
 
-// The dither reads the pixel's centre from v_uv and the target's size, not from gl_FragCoord: the
-// same numbers (the interpolated position is well within half a pixel of the centre), but one
-// more fragment input would give this pass a triangle set-up of its own, which Mesa's software
-// rasteriser compiles afresh in every run (about 4 ms of the first frame); with v_uv alone it
-// shares the one of the smoothing and copy passes.
+// One triangle over the whole screen, at the depth range's middle (see smooth_into_picture).
+constexpr const char* kBackgroundVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  pass_place(p);
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The dither reads the pixel's centre from v_uv and the target's size (the interpolated place is
+// well within half a pixel of the centre).
 constexpr const char* kBackgroundFragment = R"(
 uniform vec3 u_top;
 uniform vec3 u_bottom;
 uniform vec2 u_size;
-in vec2 v_uv;
 out vec4 o_color;
 void main() {
   float t = smoothstep(0.0, 1.0, v_uv.y);
@@ -148,7 +188,7 @@ void main() {
   vec2 pixel = floor(v_uv * u_size) + 0.5;
   float noise = fract(sin(dot(pixel, vec2(12.9898, 78.233))) * 43758.5453);
   col += (noise - 0.5) / 255.0;
-  o_color = vec4(col, 1.0);
+  o_color = vec4(col, 1.0 + spare_inputs() + v_flat.x);
 }
 )";
 
@@ -157,9 +197,8 @@ void main() {
 // program of ours comes out of the driver's shader cache.
 constexpr const char* kCopyFragment = R"(
 uniform sampler2D u_picture;
-in vec2 v_uv;
 out vec4 o_color;
-void main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0); }
+void main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0 + spare_inputs() + v_flat.x); }
 )";
 
 // Edge smoothing over the finished scene for renderers without cheap multisampling: where the
@@ -172,7 +211,6 @@ void main() { o_color = vec4(texture(u_picture, v_uv).rgb, 1.0); }
 constexpr const char* kSmoothTaps = R"(
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
-in vec2 v_uv;
 out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 offset) { return texture(u_scene, v_uv + offset * u_texel).rgb; }
@@ -201,7 +239,7 @@ bool flat_here(Cross c) { return c.hi - c.lo < max(0.03, c.hi * 0.1); }
 constexpr const char* kSmoothFlatFragment = R"(
 void main() {
   Cross c = cross_here();
-  o_color = vec4(c.middle, 1.0);
+  o_color = vec4(c.middle, 1.0 + spare_inputs() + v_flat.x);
   gl_FragDepth = flat_here(c) ? 0.0 : 1.0;
 }
 )";
@@ -211,8 +249,9 @@ void main() {
   Cross c = cross_here();
   vec3 middle = c.middle;
   float lm = c.lm, ln = c.ln, ls = c.ls, le = c.le, lw = c.lw, lo = c.lo, hi = c.hi;
+  float spare = spare_inputs() + v_flat.x;
   if (flat_here(c)) {
-    o_color = vec4(middle, 1.0);
+    o_color = vec4(middle, 1.0 + spare);
     return;
   }
   float lne = luma(at(vec2(1.0, 1.0)));
@@ -236,33 +275,36 @@ void main() {
   float stands_out = smoothstep(0.0, 1.0, clamp(abs(around - lm) / (hi - lo), 0.0, 1.0));
   vec3 tent = 0.25 * (at(vec2(0.5, 0.5)) + at(vec2(-0.5, 0.5)) + at(vec2(0.5, -0.5)) +
                       at(vec2(-0.5, -0.5)));
-  o_color = vec4(mix(col, tent, stands_out * stands_out * 0.75), 1.0);
+  o_color = vec4(mix(col, tent, stands_out * stands_out * 0.75), 1.0 + spare);
 }
 )";
 
-// Every blob shadow of a camera is one instanced draw: each instance brings its centre and
-// radius.
+// Every blob shadow of a camera is one instanced draw: each instance brings its centre, radius
+// and depth bias.
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 i_center_radius;
+layout(location = 2) in float i_depth_bias;
 uniform mat4 u_view_proj;
-out vec2 v_p;
 void main() {
-  v_p = a_corner;
+  pass_place(a_corner, i_depth_bias);
   float r = i_center_radius.w;
   gl_Position = u_view_proj * vec4(i_center_radius.xyz + vec3(a_corner.x * r, 0.0,
                                                               a_corner.y * r), 1.0);
 }
 )";
 
+// The shadows lie on the ground under their casters: pulled toward the eye by their bias so that
+// they win against the ground they touch. The depth is the rasteriser's own, so the sum is the one
+// its polygon offset would make.
 constexpr const char* kShadowFragment = R"(
 uniform float u_strength;
-in vec2 v_p;
 out vec4 o_color;
 void main() {
-  float fade = 1.0 - smoothstep(0.15, 1.0, length(v_p));
+  float fade = 1.0 - smoothstep(0.15, 1.0, length(v_uv));
   float a = u_strength * fade * fade;
-  o_color = vec4(0.08 * a, 0.09 * a, 0.18 * a, a);
+  o_color = vec4(0.08 * a, 0.09 * a, 0.18 * a, a + spare_inputs());
+  gl_FragDepth = gl_FragCoord.z + v_flat.x;
 }
 )";
 
@@ -303,10 +345,28 @@ void main() {
 }
 )";
 
-// The blob shadows lie on the ground under their casters: pulled toward the eye so that they
-// win against the ground they touch.
-constexpr float kShadowOffsetFactor = -1;
-constexpr float kShadowOffsetUnits = -4;
+// What a polygon offset of (-1, -4) pulls a shadow toward the eye by on the software
+// rasteriser's 24-bit depth buffer: the steepest change of its plane's depth per pixel, and eight
+// of the buffer's steps, in the single precision it adds them in. The plane's slope is the same
+// everywhere on it, worked out at the shadow's centre.
+float shadow_depth_bias(const Mat4& view_proj, const Vec3& centre, int width, int height) {
+  const glm::dmat4 vp(view_proj);
+  const glm::dvec4 c = vp * glm::dvec4(glm::dvec3(centre), 1.0);
+  // The window position's change with the plane's x and z (the view-projection's first and
+  // third columns), from the perspective divide's quotient rule and the viewport's scale.
+  const glm::dvec3 scale{width * 0.5, height * 0.5, 0.5};
+  const auto along = [&c, &scale](const glm::dvec4& d) {
+    return (glm::dvec3(d) * c.w - glm::dvec3(c) * d.w) / (c.w * c.w) * scale;
+  };
+  const glm::dvec3 a = along(vp[0]), b = along(vp[2]);
+  const double det = a.x * b.y - b.x * a.y;
+  const float units = static_cast<float>(-4.0 * (1.0 / ((1 << 24) - 1)) * 2.0);
+  if (std::abs(det) < 1e-12) return units;  // seen edge on: no pixels to pull
+  const double dzdx = (a.z * b.y - b.z * a.y) / det;
+  const double dzdy = (a.x * b.z - b.x * a.z) / det;
+  const float slope = static_cast<float>(std::max(std::abs(dzdx), std::abs(dzdy)));
+  return units + -slope;
+}
 
 int shading_of(const Material& m) {
   if (m.shader == shaders::unlit || m.shader == shaders::additive) return 1;
@@ -415,21 +475,26 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   wanted_samples_ = std::max(options.msaa_samples, 0);
   mesh_program_ = gl::build_program("mesh", kMeshVertex, kMeshFragment, error);
   if (!mesh_program_) return false;
-  background_program_ =
-      gl::build_program("background", kBackgroundVertex, kBackgroundFragment, error);
+  // The programs that pass one vector, in the shared layout of inputs.
+  const auto one_vector = [&error](const char* name, const char* vertex,
+                                   std::initializer_list<const char*> fragment) {
+    std::string fragment_source = kSpareInputs;
+    for (const char* part : fragment) fragment_source += part;
+    return gl::build_program(name, (std::string(kSpareOutputs) + vertex).c_str(),
+                             fragment_source.c_str(), error);
+  };
+  background_program_ = one_vector("background", kBackgroundVertex, {kBackgroundFragment});
   if (!background_program_) return false;
-  shadow_program_ = gl::build_program("shadow", kShadowVertex, kShadowFragment, error);
+  shadow_program_ = one_vector("shadow", kShadowVertex, {kShadowFragment});
   if (!shadow_program_) return false;
   effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
   if (!effect_program_) return false;
-  smooth_program_ = gl::build_program("smooth", kBackgroundVertex,
-                                      (std::string(kSmoothTaps) + kSmoothFragment).c_str(), error);
+  smooth_program_ = one_vector("smooth", kBackgroundVertex, {kSmoothTaps, kSmoothFragment});
   if (!smooth_program_) return false;
   smooth_flat_program_ =
-      gl::build_program("smooth flat", kBackgroundVertex,
-                        (std::string(kSmoothTaps) + kSmoothFlatFragment).c_str(), error);
+      one_vector("smooth flat", kBackgroundVertex, {kSmoothTaps, kSmoothFlatFragment});
   if (!smooth_flat_program_) return false;
-  copy_program_ = gl::build_program("copy", kBackgroundVertex, kCopyFragment, error);
+  copy_program_ = one_vector("copy", kBackgroundVertex, {kCopyFragment});
   if (!copy_program_) return false;
   glUseProgram(copy_program_);
   glUniform1i(glGetUniformLocation(copy_program_, "u_picture"), 0);
@@ -477,8 +542,13 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   glGenBuffers(1, &shadow_vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), nullptr);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
+                        reinterpret_cast<const void*>(offsetof(ShadowInstance, center_radius)));
   glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
+                        reinterpret_cast<const void*>(offsetof(ShadowInstance, depth_bias)));
+  glVertexAttribDivisor(2, 1);
 
   glGenVertexArrays(1, &fx_vao_);
   glGenBuffers(1, &fx_vbo_);
@@ -620,9 +690,8 @@ void GlRenderer::draw_frame(Scene& scene) {
   if (cameras.empty()) {
     draw_background(Camera::kDefaultBackground);
   } else {
-    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     for (std::size_t i = 0; i < cameras.size(); ++i) {
-      draw_camera(cameras[i], i == 0, aspect);
+      draw_camera(cameras[i], i == 0, width_, height_);
     }
   }
 
@@ -659,8 +728,8 @@ void GlRenderer::smooth_into_picture() {
   glUseProgram(smooth_flat_program_);
   glUniform2f(smooth_flat_texel_, texel.x, texel.y);
   draw_screen_triangle();
-  // The screen's triangle lies at the far plane (a hair nearer with the offset it draws with):
-  // in front of the marked pixels' 1, behind the flat ones' 0.
+  // The screen's triangle lies at the depth range's middle: in front of the marked pixels' 1,
+  // behind the flat ones' 0.
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glUseProgram(smooth_program_);
@@ -734,8 +803,7 @@ void GlRenderer::draw_into_texture(const Camera& camera) {
   const Vec4 clear = camera.background_color;
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  draw_camera(&camera, false,
-              static_cast<float>(target->width) / static_cast<float>(target->height));
+  draw_camera(&camera, false, target->width, target->height);
 
   // Into the picture, rows from the top down as textures keep them.
   const std::size_t row = static_cast<std::size_t>(target->width) * 4;
@@ -767,7 +835,7 @@ void GlRenderer::draw_background(const Vec4& color) {
   ++stats_.draw_calls;
 }
 
-void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
+void GlRenderer::draw_camera(const Camera* camera, bool first, int width, int height) {
   if (first) {
     draw_background(camera->background_color);
   } else {
@@ -777,6 +845,7 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
     return camera->draws_layer(c.game_object().layer());
   };
   const Mat4 view = camera->view_matrix();
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 view_proj = camera->projection_matrix(aspect) * view;
   const Vec3 eye = camera->transform().position();
   const Vec3 cam_forward = glm::normalize(camera->transform().forward());
@@ -878,28 +947,26 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, float aspect) {
       if (!item.renderer->cast_shadows || !seen(*item.renderer)) continue;
       const MeshBounds b = item.filter->mesh->bounds.transformed(item.world);
       const float r = std::max(b.extents.x, b.extents.z) * 1.25f;
-      shadows_.emplace_back(b.center.x, b.min().y + 0.01f, b.center.z, r);
+      const Vec3 centre{b.center.x, b.min().y + 0.01f, b.center.z};
+      shadows_.push_back({Vec4(centre, r), shadow_depth_bias(view_proj, centre, width, height)});
     }
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(kShadowOffsetFactor, kShadowOffsetUnits);
   if (!shadows_.empty()) {
     glUseProgram(shadow_program_);
     glUniformMatrix4fv(sh_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform1f(sh_strength_, shadow_strength);
     glBindBuffer(GL_ARRAY_BUFFER, shadow_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(Vec4)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(ShadowInstance)),
                  shadows_.data(), GL_STREAM_DRAW);
     glBindVertexArray(quad_vao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows_.size()));
     ++stats_.draw_calls;
     stats_.triangles += static_cast<std::int64_t>(shadows_.size()) * 2;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
 
   if (!blended_runs.empty()) {
     glUseProgram(mesh_program_);
@@ -1131,16 +1198,9 @@ void GlRenderer::blit_to_window(int width, int height) const {
 }
 
 void GlRenderer::draw_screen_triangle() const {
-  // With the shadows' polygon offset, which changes no pixel here (no depth is tested or
-  // written): Mesa's software rasteriser compiles a triangle set-up for each distinct set of
-  // fragment inputs and offset, afresh in every run, and these passes read what the shadows
-  // read, so the two share one.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(kShadowOffsetFactor, kShadowOffsetUnits);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
-  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 }  // namespace engine

@@ -72,7 +72,8 @@ class GlRenderer final : public SceneRenderer {
   void release_targets();
   // One drawing of the scene into the targets (render draws it again when glyphs ran short).
   void draw_frame(Scene& scene);
-  void draw_camera(const Camera* camera, bool first, float aspect);
+  // Into the bound target of width x height pixels.
+  void draw_camera(const Camera* camera, bool first, int width, int height);
 
   // A camera's own picture: drawn into a framebuffer of the texture's size, then read back into
   // the texture's pixels, so the interface (and a test) sees it as any other texture. The
@@ -146,7 +147,11 @@ class GlRenderer final : public SceneRenderer {
   std::vector<MeshInstance> instances_;
   GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0, fx_vao_ = 0, fx_vbo_ = 0;
   GLuint shadow_vbo_ = 0;
-  std::vector<Vec4> shadows_;  // this camera's blob shadows: centre and radius
+  struct ShadowInstance {
+    Vec4 center_radius;
+    float depth_bias;  // toward the eye, in the depth buffer's 0 to 1
+  };
+  std::vector<ShadowInstance> shadows_;  // this camera's blob shadows
 
   int wanted_samples_ = 4;
   int samples_ = 0;

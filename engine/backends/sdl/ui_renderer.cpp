@@ -21,11 +21,11 @@ namespace engine {
 
 namespace {
 
-// The fragment inputs are laid out as the mesh program's are (three interpolated vectors, then
-// two flat ones, each read whole): Mesa's software rasteriser compiles a triangle set-up for every
-// distinct layout, afresh in every run, and the two programs share one. The quad's own values
-// (its half size, its parameters) are the same at its four corners and the interface draws at
-// w = 1, so interpolating them gives them back exactly.
+// The fragment inputs are laid out as the mesh program's are (the depth, three interpolated
+// vectors, then two flat ones, each read whole): Mesa's software rasteriser compiles a triangle
+// set-up for every distinct layout, afresh in every run, and the programs share one. The quad's own
+// values (its half size, its parameters) are the same at its four corners and the interface draws
+// at w = 1, so interpolating them gives them back exactly.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_local;
@@ -105,7 +105,7 @@ void main() {
     float f = a / 6.28318531 + (a < 0.0 ? 1.0 : 0.0);
     if (f > v_params.w) discard;
   }
-  o_color = vec4(c.rgb * c.a, c.a);
+  o_color = vec4(c.rgb * c.a, c.a + float(gl_FragCoord.z > 2.0));  // zero: a depth is never above 1
 }
 )";
 
