@@ -6,6 +6,11 @@
 // then take those slots back instead of growing and searching ever more of them; a build should
 // cost the same however many boards came before it. It is measured right after start-up and
 // again after 200 earlier builds, over a fixed number of builds each.
+//
+// "Right after start-up" is the soonest a player can ask for another board: the game screen's
+// restart button, on screen some 1.3 s after start even when start is tapped on the first frame
+// (80 frames at 60 a second, 40 at 30). Before it the first board stands on the main screen,
+// and the world here runs kMainScreenFrames of it, fewer than any player gets.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +36,8 @@ using namespace pondrix;
 
 // One physics step per frame, so that two frames after the build the pass has run.
 constexpr double kFrame = 0.021;
+// Frames of the main screen after the first board's build: 0.63 s at kFrame.
+constexpr int kMainScreenFrames = 30;
 
 struct BoardWorld {
   engine::MemorySettingsStore store;
@@ -63,8 +70,7 @@ struct BoardWorld {
     hub.player_data.level = largest;
     level_items = static_cast<int>(items);
     scene.run_frame(kFrame);  // the first board, and the flow's start
-    scene.run_frame(kFrame);
-    scene.run_frame(kFrame);
+    for (int i = 0; i < kMainScreenFrames; ++i) scene.run_frame(kFrame);
   }
   int level_items = 0;
 };

@@ -117,17 +117,21 @@ GameObject* GameObjectPool::CreateObjectNonStatic(GameObject& prefab, GameObject
                   [&parent](GameObject& item) { item.set_parent(&parent, /*keep_world=*/false); });
 }
 
-template <typename Place>
-GameObject* GameObjectPool::hand_out(GameObject& prefab, const Place& place) {
+GameObjectPool::Pool& GameObjectPool::pool_for(GameObject& prefab) {
   const Key key = prefab.control().get();
   auto found = templateLookup.find(key);
   if (found == templateLookup.end()) {
-    WarmPoolNonStatic(prefab, 1, true);
+    WarmPoolNonStatic(prefab, 0, true);
     found = templateLookup.find(key);
   }
+  return *templates_[found->second].items;
+}
+
+template <typename Place>
+GameObject* GameObjectPool::hand_out(GameObject& prefab, const Place& place) {
   // The pool itself, not the entry: the hooks below may warm other templates, and a pool
   // replaced meanwhile lives on among the replaced ones.
-  Pool& items = *templates_[found->second].items;
+  Pool& items = pool_for(prefab);
   const Handle<GameObject> item = items.GetItem();
   if (!item) {
     engine::log_error("GameObjectPool: cannot make a copy of '" + prefab.name() + "'");
@@ -207,6 +211,22 @@ const GameObject* GameObjectPool::take_back(GameObject& copy) {
   if (!entry) return nullptr;
   items->FreeSlot(slot);
   return entry->prefab.get();
+}
+
+int GameObjectPool::make_spares(GameObject& prefab, int free, int most) {
+  Pool& items = pool_for(prefab);
+  int made = 0;
+  // Made inactive, unlike the copies a request makes: nothing runs their hooks until one is
+  // handed out and placed, as with a copy given back.
+  for (; made < most && items.CountFreeItems() < free; ++made) {
+    items.AddFree(InstantiateTemplate(prefab, /*isActive=*/false));
+  }
+  return made;
+}
+
+Handle<GameObject> GameObjectPool::template_of(const GameObject& copy) const {
+  const TemplateEntry* holder = holder_of(copy);
+  return holder ? holder->prefab : Handle<GameObject>();
 }
 
 std::size_t GameObjectPool::tracked_copies() const {

@@ -76,6 +76,15 @@ class GameObjectPool : public engine::Component {
   // other object is left where and as it is, and null returned.
   [[nodiscard]] const engine::GameObject* take_back(engine::GameObject& copy);
 
+  // Copies of `prefab` made ahead of need, at most `most` of them, until its pool holds `free`
+  // that are not handed out; returns how many it made. They wait under `root` as copies given
+  // back do, inactive, their hooks not yet run: for a caller that has time to spare now and
+  // will soon ask for that many at once.
+  int make_spares(engine::GameObject& prefab, int free, int most);
+  // The template of a copy the pool handed out and has not had back; null for any other object.
+  [[nodiscard]] engine::Handle<engine::GameObject> template_of(
+      const engine::GameObject& copy) const;
+
   // One log line per pool: template name, copies in use, copies in all.
   static void ShowLog();
   void ShowLogNonStatic() const;
@@ -100,6 +109,9 @@ class GameObjectPool : public engine::Component {
   [[nodiscard]] engine::Handle<engine::GameObject> InstantiateTemplate(engine::GameObject& prefab,
                                                                        bool isActive);
   void put_under_root(engine::GameObject& object);
+  // The pool of `prefab`, made empty (with the factory a first request would give it) when it
+  // has none yet.
+  Pool& pool_for(engine::GameObject& prefab);
   // A free copy of `prefab` (made if need be), given its place by `place(copy)`, then activated.
   template <typename Place>
   engine::GameObject* hand_out(engine::GameObject& prefab, const Place& place);

@@ -194,9 +194,12 @@ class ObjectPool final : private engine::DeathWatcher {
     for (int i = 0; i < capacity; ++i) CreateContainer();
   }
 
-  Slot& CreateContainer() {
+  Slot& CreateContainer() { return AddFree(factoryFunc()); }
+  // A free slot at the end holding `item`, which the caller made instead of the factory: one
+  // the pool may hand out as it is, as it would one of its own.
+  Slot& AddFree(T item) {
     auto slot = std::make_unique<Slot>();
-    slot->Item = factoryFunc();
+    slot->Item = std::move(item);
     list.push_back(std::move(slot));
     free.resize(list.size());
     free.insert(list.size() - 1);
@@ -280,6 +283,8 @@ class ObjectPool final : private engine::DeathWatcher {
   }
 
   [[nodiscard]] int Count() const { return static_cast<int>(list.size()); }
+  // Slots not in use (an item among them that died meanwhile is made anew on its turn).
+  [[nodiscard]] int CountFreeItems() const { return static_cast<int>(free.size()); }
   // Items handed out that still exist.
   [[nodiscard]] int CountUsedItems() const {
     return static_cast<int>(Traits::kNotesSlot ? used_ : lookup.size());

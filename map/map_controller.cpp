@@ -1,7 +1,13 @@
 #include "map/map_controller.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/process_memory.h"
 #include "framework/game_object_pool.h"
 #include "map/base_map_item.h"
@@ -26,6 +32,24 @@ void release_items(engine::GameObject& board) {
     auto* part = prefab ? item.get_component<BaseMapItem>() : nullptr;
     if (part) part->reset_to(*prefab);
   }
+}
+
+// How many copies of each template hang on `board`, in the order the templates first appear.
+std::vector<std::pair<engine::Handle<engine::GameObject>, int>> copies_by_template(
+    const engine::GameObject& board, const GameObjectPool& pool) {
+  std::vector<std::pair<engine::Handle<engine::GameObject>, int>> counts;
+  for (std::size_t i = 0; i < board.child_count(); ++i) {
+    const engine::Handle<engine::GameObject> prefab = pool.template_of(*board.child(i));
+    if (!prefab) continue;
+    const auto it = std::find_if(counts.begin(), counts.end(),
+                                 [&prefab](const auto& entry) { return entry.first == prefab; });
+    if (it != counts.end()) {
+      ++it->second;
+    } else {
+      counts.emplace_back(prefab, 1);
+    }
+  }
+  return counts;
 }
 
 }  // namespace
@@ -74,8 +98,37 @@ engine::Routine MapController::hand_back_items(engine::Handle<engine::GameObject
   engine::trim_heap_soon();
 }
 
+engine::Routine MapController::stock_pool(engine::Handle<engine::GameObject> board) {
+  // The board is tiled at its second physics step, and the board it replaced has given its
+  // copies back by then; the spares come in the frames after that, never in a build's own.
+  co_await engine::next_physics_step();
+  co_await engine::next_physics_step();
+  std::vector<std::pair<engine::Handle<engine::GameObject>, int>> wanted;
+  for (bool first = true;; first = false) {
+    co_await engine::next_frame();
+    const engine::GameObject* current = board.get();
+    GameObjectPool* pool = GameObjectPool::Instance();
+    if (!current || current->destroy_pending() || !pool) co_return;
+    if (first) {
+      // A frame of its own for the room the next board's colliders take in the world while
+      // this board's are still there.
+      wanted = copies_by_template(*current, *pool);
+      std::vector<engine::Collider*> colliders;
+      current->get_components_in_children(colliders);
+      scene().service<engine::PhysicsWorld>().make_room(colliders.size());
+      continue;
+    }
+    int budget = kSparesPerFrame;
+    for (const auto& [prefab, count] : wanted) {
+      if (prefab && budget > 0) budget -= pool->make_spares(*prefab, count, budget);
+    }
+    if (budget > 0) co_return;
+  }
+}
+
 LevelCreater& MapController::new_board() {
   engine::GameObject& board = game_object().create_child("Map");
+  start_routine(stock_pool(engine::Handle<engine::GameObject>(board)));
   return board.add_component<LevelCreater>();
 }
 

@@ -27,6 +27,13 @@ class LevelCreater;
 // frame, just before the sweep, the old board hands its items back to the object pool, reset to
 // their templates' state, so that later boards take them instead of copying templates anew; in
 // the next frame, with the rest of it gone, the heap's free pages are given back to the system.
+//
+// A board that found the pool short (the first one after start, or one with more of some item
+// than the board before it) has it make the copies the next such board will take, a few each
+// frame once it is tiled, while the player is still looking at it, and has the physics world
+// make room for their colliders beside its own: then that board is built of copies given back
+// and spares alone. Each template then has at most twice the copies any one board has taken of
+// it, which two boards in a row of that board would have made anyway.
 class MapController : public engine::Component {
  public:
   [[nodiscard]] static MapController* Instance() { return instance; }
@@ -72,11 +79,20 @@ class MapController : public engine::Component {
  private:
   // Marks every existing board for the end-of-frame sweep; false when there was none.
   bool retire_boards();
+  // A new board, the last child, and its stock_pool started.
   LevelCreater& new_board();
   // Waits for the end of the frame, then gives the items of `board` back to the pool.
   engine::Routine hand_back_items(engine::Handle<engine::GameObject> board);
+  // Once `board` is tiled: a frame for the colliders' room, then spare copies of its templates,
+  // kSparesPerFrame a frame, until the pool has as many free as the board holds of each. Stops
+  // when the board goes.
+  engine::Routine stock_pool(engine::Handle<engine::GameObject> board);
 
   static inline MapController* instance = nullptr;
+  // Some 10-80 µs of work a frame for the largest board (242 items, made in eight frames after
+  // the room's), long before the soonest a player can ask for another board (the game screen's
+  // restart button, some 80 frames after start).
+  static constexpr int kSparesPerFrame = 32;
 
   EventHandler create_map_action;
   EventHandler restart_action;

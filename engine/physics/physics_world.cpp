@@ -62,6 +62,17 @@ void PhysicsWorld::add(Collider& collider) {
   if (batch_depth_ > 0) late_slots_.push_back(slot);
 }
 
+void PhysicsWorld::make_room(std::size_t colliders) {
+  if (free_slots_.size() >= colliders) return;
+  const std::size_t first = entries_.size();
+  const std::size_t more = colliders - free_slots_.size();
+  entries_.resize(first + more);
+  // Slots are taken from the back: the new ones go before those freed already, the lowest last.
+  std::vector<std::size_t> slots(more);
+  for (std::size_t i = 0; i < more; ++i) slots[i] = first + more - 1 - i;
+  free_slots_.insert(free_slots_.begin(), slots.begin(), slots.end());
+}
+
 void PhysicsWorld::remove(Collider& collider) {
   if (collider.world_ != this) return;
   collider.world_ = nullptr;

@@ -98,6 +98,12 @@ class PhysicsWorld : public SceneService {
 
   void after_physics_step() override;
 
+  // Room for `colliders` more colliders than the world holds now, made at once: a scene that is
+  // about to add many together (a board built while the one it replaces still stands) grows the
+  // world where it has time instead of in the frame that adds them. Colliders then take the
+  // slots they would have taken anyway: those freed before, then the new ones in order.
+  void make_room(std::size_t colliders);
+
   // Colliders taking part now, and trigger contacts currently held (for tests and tools).
   [[nodiscard]] std::size_t collider_count() const;
   [[nodiscard]] std::size_t contact_count() const { return contacts_.size(); }

@@ -245,6 +245,36 @@ TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
   EXPECT_EQ(distances, (std::vector<float>{2.5f, 4.5f, 6.5f}));
 }
 
+// Room made ahead takes in the colliders that come after it, between those that leave and come
+// back, each in a slot of its own: the rays see every one taking part, and only those.
+TEST_F(RaycastTest, RoomMadeAheadHoldsEachColliderOnce) {
+  std::vector<GameObject*> row;
+  const auto add = [&](int x) { row.push_back(&cell("c" + std::to_string(x), x, 0, x % 2 == 0)); };
+  const auto seen = [&] {
+    std::string names;
+    for (const RaycastHit& h :
+         world().raycast_all({{-2, 0.5f, 0}, kRight}, 100, kAllLayers, Triggers::include)) {
+      names += h.collider->game_object().name() + " ";
+    }
+    return names + std::to_string(world().collider_count());
+  };
+  world().make_room(2);
+  add(0);
+  add(1);
+  add(2);
+  row[1]->set_active(false);
+  world().make_room(4);  // one slot free already, three more made
+  add(3);
+  add(4);
+  row[1]->set_active(true);
+  add(5);
+  add(6);  // past the room made
+  row[0]->set_active(false);
+  world().make_room(1);  // free already
+  add(7);
+  EXPECT_EQ(seen(), "c1 c2 c3 c4 c5 c6 c7 7");
+}
+
 // Queries see the scene as it stands right now, whatever changed since the last one.
 TEST_F(RaycastTest, QueriesFollowEveryChange) {
   GameObject& target = cell("Target", 0, 3, false);

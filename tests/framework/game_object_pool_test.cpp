@@ -109,6 +109,44 @@ TEST_F(GameObjectPoolTest, HandsOutRoundRobinGrowsWhenFullAndReusesByTheSearch) 
   EXPECT_EQ(pool->CreateObjectNonStatic(tile), c[0]);
 }
 
+// Spares are made up to the free copies asked for, never more than the most allowed at once,
+// and wait as copies given back do; requests take them before the pool grows.
+TEST_F(GameObjectPoolTest, SparesWaitInactiveUntilHandedOutAndComeBeforeGrowing) {
+  GameObject& tile = make_template("MapItemSlide");
+  GameObject& fresh = make_template("Firework");
+  pool->Init();
+  GameObject* first = pool->CreateObjectNonStatic(tile);
+  ASSERT_NE(first, nullptr);
+
+  EXPECT_EQ(pool->make_spares(tile, 3, 2), 2) << "the most at once";
+  EXPECT_EQ(pool->make_spares(tile, 3, 5), 1) << "up to three free";
+  EXPECT_EQ(pool->make_spares(tile, 3, 5), 0);
+  EXPECT_EQ(pool->make_spares(fresh, 1, 5), 1) << "a template never asked for";
+  const std::vector<GameObject*> c = slots(tile);
+  ASSERT_EQ(c.size(), 4u);
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    EXPECT_EQ(c[i]->parent(), root);
+    EXPECT_FALSE(c[i]->active_self());
+    EXPECT_EQ(c[i]->get_component<Counter>()->created, 0);
+    EXPECT_FALSE(pool->template_of(*c[i])) << "a spare is not handed out";
+  }
+  EXPECT_EQ(pool->template_of(*first).get(), &tile);
+  EXPECT_FALSE(pool->template_of(*root));
+
+  GameObject& board = scene->create_object("Map");
+  for (int i = 0; i < 3; ++i) {
+    GameObject* spare = GameObjectPool::CreateObject(tile, board);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->parent(), &board);
+    EXPECT_TRUE(spare->active_in_hierarchy());
+    EXPECT_EQ(spare->get_component<Counter>()->created, 1);
+    EXPECT_EQ(spare->get_component<Counter>()->enabled, 1);
+  }
+  EXPECT_EQ(pool->pool_of(tile)->Count(), 4) << "the spares were enough";
+  EXPECT_EQ(pool->pool_of(tile)->CountFreeItems(), 0);
+  EXPECT_EQ(pool->make_spares(tile, 0, 5), 0);
+}
+
 TEST_F(GameObjectPoolTest, TemplateConfiguredTwiceKeepsOnlyTheSecondPool) {
   GameObject& ground = make_template("GroundDefault");
   pool->pool = {{ground, 2}, {ground, 1}};

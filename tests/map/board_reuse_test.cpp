@@ -3,6 +3,7 @@
 // dent of a touched tile, a dent still playing) must not show on the board that takes it next.
 
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "framework/game_object_pool.h"
 #include "map/ground_item.h"
 #include "map/slideway_item.h"
 #include "map/template_names.h"
@@ -198,6 +200,46 @@ TEST_P(BoardReuseAfter, ABoardBuiltOnReusedItemsIsTheBoardBuiltFresh) {
   first->active_slideway(true);
   run_for(1.0);
   EXPECT_EQ(flow->active_count(), painted + 1);
+}
+
+// A board that stands for a few frames has the pool make the copies the next board like it
+// will take, since the old board's come back only at the end of that board's first frame: that
+// board is then built of spares alone, just as it is built fresh, and the pool stops at two
+// boards' worth of each template.
+TEST_F(BoardReuse, TheNextBoardIsBuiltOfSparesMadeWhileTheBoardStood) {
+  LevelMessage target = level_from_picture({"##D##", "#So.#", "#o#o#", "#ooo#", "##D##"});
+  retype(target.message[2], 3);
+  assets.write_level(0, playable(target));
+  compose(/*player_level=*/0);
+  frames(1);
+  const std::vector<std::string> fresh_untiled = picture_of_board(/*world=*/false);
+  frames(3);
+  const std::vector<std::string> fresh = picture_of_board();
+  std::set<const engine::GameObject*> first;
+  std::map<const engine::GameObject*, int> uses;
+  const GameObjectPool& pool = *GameObjectPool::Instance();
+  for (std::size_t i = 0; i < board().child_count(); ++i) {
+    first.insert(board().child(i));
+    ++uses[pool.template_of(*board().child(i)).get()];
+  }
+  ASSERT_FALSE(uses.contains(nullptr));
+  const auto expect_two_boards = [&](const char* when) {
+    for (const auto& [prefab, count] : uses) {
+      EXPECT_EQ(pool.pool_of(*prefab)->Count(), 2 * count) << prefab->name() << ", " << when;
+      EXPECT_EQ(pool.pool_of(*prefab)->CountUsedItems(), count) << prefab->name() << ", " << when;
+    }
+  };
+  frames(10);
+  expect_two_boards("while the first board stands");
+
+  build(0);
+  EXPECT_EQ(untiled, fresh_untiled);
+  EXPECT_EQ(picture_of_board(), fresh);
+  for (std::size_t i = 0; i < board().child_count(); ++i) {
+    EXPECT_FALSE(first.contains(board().child(i))) << "a spare, not the old board's";
+  }
+  frames(10);
+  expect_two_boards("after the next board");
 }
 
 INSTANTIATE_TEST_SUITE_P(
