@@ -487,8 +487,6 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   if (!background_program_) return false;
   shadow_program_ = one_vector("shadow", kShadowVertex, {kShadowFragment});
   if (!shadow_program_) return false;
-  effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
-  if (!effect_program_) return false;
   smooth_program_ = one_vector("smooth", kBackgroundVertex, {kSmoothTaps, kSmoothFragment});
   if (!smooth_program_) return false;
   smooth_flat_program_ =
@@ -525,9 +523,6 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
   bg_size_ = at(background_program_, "u_size");
   sh_view_proj_ = at(shadow_program_, "u_view_proj");
   sh_strength_ = at(shadow_program_, "u_strength");
-  fx_view_proj_ = at(effect_program_, "u_view_proj");
-  glUseProgram(effect_program_);
-  glUniform1i(at(effect_program_, "u_glyphs"), 0);
 
   glGenBuffers(1, &instance_vbo_);
   glGenVertexArrays(1, &empty_vao_);
@@ -1058,7 +1053,7 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, int width, int he
     }
   }
 
-  if (!alpha_fx.empty() || !additive_fx.empty()) {
+  if ((!alpha_fx.empty() || !additive_fx.empty()) && effect_program_ready()) {
     glUseProgram(effect_program_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_.texture());
@@ -1069,6 +1064,21 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, int width, int he
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+}
+
+bool GlRenderer::effect_program_ready() {
+  if (effect_program_ || effect_program_failed_) return effect_program_ != 0;
+  std::string error;
+  effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
+  if (!effect_program_) {
+    log_error("render: no trails, particles or text on the board: " + error);
+    effect_program_failed_ = true;
+    return false;
+  }
+  fx_view_proj_ = glGetUniformLocation(effect_program_, "u_view_proj");
+  glUseProgram(effect_program_);
+  glUniform1i(glGetUniformLocation(effect_program_, "u_glyphs"), 0);
+  return true;
 }
 
 std::vector<GlRenderer::MeshRun> GlRenderer::batch(const std::vector<MeshDraw>& draws) {

@@ -127,6 +127,10 @@ class GlRenderer final : public SceneRenderer {
     Vec4 color;    // straight alpha
   };
   void draw_effects(const std::vector<EffectVertex>& vertices, bool additive);
+  // The effects' program is built when a frame first has trails, particles or text on the
+  // board to draw (few screens have them at the start, and each program costs the start some
+  // 0.3 ms); false, logged once, if it cannot be.
+  [[nodiscard]] bool effect_program_ready();
 
   GlResources resources_;
   GlyphAtlas atlas_;
@@ -143,6 +147,7 @@ class GlRenderer final : public SceneRenderer {
   GLint bg_top_ = -1, bg_bottom_ = -1, bg_size_ = -1;
   GLint sh_view_proj_ = -1, sh_strength_ = -1;
   GLint fx_view_proj_ = -1;
+  bool effect_program_failed_ = false;
   GLuint instance_vbo_ = 0;
   std::vector<MeshInstance> instances_;
   GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0, fx_vao_ = 0, fx_vbo_ = 0;
