@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -7,18 +8,67 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/render/render_world.h"
 
 namespace engine {
 
-Camera* Camera::main(const Scene& scene) {
+namespace {
+
+// The scene's live cameras, in the order they went live: a scene holds a few, against the
+// hundreds of objects a walk of the scene would visit for each look-up of the main camera.
+class LiveCameras : public SceneService {
+ public:
+  using SceneService::SceneService;
   std::vector<Camera*> cameras;
-  collect_live(scene, cameras);
-  std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
-  for (Camera* c : cameras) {
-    if (c->game_object().compare_tag("MainCamera")) return c;
+};
+
+// The sibling indices from the top of the scene down to `object`.
+std::vector<std::size_t> place_in_scene(const GameObject& object) {
+  std::vector<std::size_t> place;
+  for (const GameObject* o = &object; o; o = o->parent()) place.push_back(o->sibling_index());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+std::size_t index_on_object(const Component& c) {
+  const auto& components = c.game_object().components();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (components[i].get() == &c) return i;
   }
-  return cameras.empty() ? nullptr : cameras.front();
+  return components.size();
+}
+
+// Whether a walk of the scene (each object before its children, its components in order)
+// reaches `a` before `b`.
+bool comes_before(const Component& a, const Component& b) {
+  if (&a.game_object() == &b.game_object()) return index_on_object(a) < index_on_object(b);
+  return place_in_scene(a.game_object()) < place_in_scene(b.game_object());
+}
+
+}  // namespace
+
+Camera* Camera::main(const Scene& scene) {
+  const LiveCameras* live = scene.find_service<LiveCameras>();
+  if (!live) return nullptr;
+  // The first tagged one in scene order, else the first of all; what decides it (tags, pictures
+  // to draw into, the order of objects) is read here, so nothing has to keep a choice up to date.
+  Camera* first = nullptr;
+  Camera* tagged = nullptr;
+  for (Camera* c : live->cameras) {
+    if (c->target_texture) continue;
+    if (!first || comes_before(*c, *first)) first = c;
+    if (c->game_object().compare_tag("MainCamera") && (!tagged || comes_before(*c, *tagged))) {
+      tagged = c;
+    }
+  }
+  return tagged ? tagged : first;
+}
+
+void Camera::on_enable() {
+  scene().service<LiveCameras>().cameras.push_back(this);
+}
+
+void Camera::on_disable() {
+  std::erase(scene().service<LiveCameras>().cameras, this);
 }
 
 Camera* Camera::main() {

@@ -51,6 +51,12 @@ class Camera : public Cloneable<Camera> {
   [[nodiscard]] Vec3 world_to_viewport_point(const Vec3& world, float aspect) const;
 
   [[nodiscard]] const char* type_name() const override { return "Camera"; }
+
+ protected:
+  // A live camera is on its scene's list of cameras, which `main` looks through instead of the
+  // whole scene.
+  void on_enable() override;
+  void on_disable() override;
 };
 
 }  // namespace engine

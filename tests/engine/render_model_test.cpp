@@ -302,6 +302,66 @@ TEST(RenderCameraTest, MainIsTheTaggedEnabledCamera) {
   EXPECT_EQ(Camera::main(scene), nullptr);
 }
 
+// The main camera follows every change that decides it, as a walk of the whole scene finds it:
+// cameras coming, going, turned off, retagged, drawing into a picture, moved in the scene.
+TEST(RenderCameraTest, MainFollowsEveryChangeAsAWalkOfTheSceneFindsIt) {
+  Scene scene;
+  const auto walk = [&scene]() -> Camera* {
+    std::vector<Camera*> cameras;
+    collect_live(scene, cameras);
+    std::erase_if(cameras, [](const Camera* c) { return c->target_texture != nullptr; });
+    for (Camera* c : cameras) {
+      if (c->game_object().compare_tag("MainCamera")) return c;
+    }
+    return cameras.empty() ? nullptr : cameras.front();
+  };
+  GameObject& rig = scene.create_object("Rig");
+  GameObject& preview = scene.create_object("Preview");
+  auto& picture = preview.add_component<Camera>();
+  picture.target_texture = std::make_shared<Texture>();
+  scene.load();
+  GameObject* side = nullptr;
+  GameObject* main = nullptr;
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Step steps[] = {
+      {"only a camera drawing into a picture", [] {}},
+      {"a camera added late, under the first root",
+       [&] { side = &rig.create_child("Side"); side->add_component<Camera>(); }},
+      {"a tagged one added before it in the scene",
+       [&] {
+         main = &rig.create_child("Main");
+         main->set_tag("MainCamera");
+         main->add_component<Camera>();
+         main->set_sibling_index(0);
+       }},
+      {"the tagged one untagged", [&] { main->set_tag("Untagged"); }},
+      {"moved after the other", [&] { main->set_sibling_index(1); }},
+      {"a second camera on the first's object", [&] { side->add_component<Camera>(); }},
+      {"the first's first camera off",
+       [&] { side->get_component<Camera>()->set_enabled(false); }},
+      {"the picture camera draws on the screen", [&] { picture.target_texture = nullptr; }},
+      {"its object tagged", [&] { preview.set_tag("MainCamera"); }},
+      {"the other retagged, earlier in the scene", [&] { main->set_tag("MainCamera"); }},
+      {"its parent deactivated", [&] { rig.set_active(false); }},
+      {"its parent back", [&] { rig.set_active(true); }},
+      {"it is destroyed at once", [&] { scene.destroy_immediate(*main); }},
+      {"the preview moved under the rig, first", [&] {
+         preview.set_parent(&rig, /*keep_world=*/false);
+         preview.set_sibling_index(0);
+       }},
+      {"it is marked for destruction", [&] { scene.destroy(preview); }},
+      {"and swept", [&] { scene.run_frame(0.02); }},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    EXPECT_EQ(Camera::main(scene), walk()) << step.change;
+  }
+  EXPECT_NE(Camera::main(scene), nullptr);
+}
+
 TEST(RenderWorldTest, GathersLiveRenderersWithMeshesOnly) {
   Scene scene;
   const MeshPtr box = mesh_builder::box({1, 1, 1});
