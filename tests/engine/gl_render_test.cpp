@@ -133,6 +133,20 @@ class GlRenderTest : public ::testing::Test {
     return count;
   }
 
+  // A dark label across a band of `height` canvas units, centred `y` above the canvas's middle.
+  static GameObject& label(GameObject& canvas, const char* name, float y, float height, int size,
+                           const char* words) {
+    GameObject& o = canvas.create_child(name);
+    auto& rect = o.add_component<RectTransform>();
+    rect.size_delta = {700, height};
+    rect.anchored_position = {0, y};
+    auto& text = o.add_component<Text>();
+    text.font_size = size;
+    text.color = {0.1f, 0.1f, 0.2f, 1};
+    text.text = words;
+    return o;
+  }
+
   static bool reddish(Rgba c) { return c.r > 120 && c.r > c.g + 60 && c.r > c.b + 60; }
   static bool greenish(Rgba c) { return c.g > 120 && c.g > c.r + 60 && c.g > c.b + 60; }
   static bool bluish(Rgba c) { return c.b > 120 && c.b > c.r + 60 && c.b > c.g + 40; }
@@ -272,20 +286,11 @@ TEST_F(GlRenderTest, TextDrawsGlyphsChineseIncluded) {
 TEST_F(GlRenderTest, LabelsOfOtherSizesInOneFrameEachKeepTheirSize) {
   GameObject& canvas = scene->create_object("Canvas");
   canvas.add_component<Canvas>();
-  const auto label = [&canvas](const char* name, float y, int size) -> GameObject& {
-    GameObject& o = canvas.create_child(name);
-    auto& rect = o.add_component<RectTransform>();
-    rect.size_delta = {700, 200};
-    rect.anchored_position = {0, y};
-    auto& text = o.add_component<Text>();
-    text.font_size = size;
-    text.color = {0.1f, 0.1f, 0.2f, 1};
-    text.text = "AWAVAY 永";  // sizes no other test draws: every glyph is made in one frame
-    o.set_active(false);
-    return o;
-  };
-  GameObject& small = label("Small", 300, 23);
-  GameObject& large = label("Large", 0, 77);
+  // Sizes no other test draws: every glyph is made in one frame.
+  GameObject& small = label(canvas, "Small", 300, 200, 23, "AWAVAY 永");
+  GameObject& large = label(canvas, "Large", 0, 200, 77, "AWAVAY 永");
+  small.set_active(false);
+  large.set_active(false);
   frame();
   const std::vector<std::uint8_t> blank = pixels;
   small.set_active(true);
@@ -395,13 +400,16 @@ TEST_F(GlRenderTest, AGlyphOnAnAtlasThatStartedOverHasNoOldInkAroundIt) {
   std::string error;
   ASSERT_TRUE(atlas.init(error)) << error;
   atlas.begin_frame();
-  // A solid square icon from the top left; the atlas grows, starting over, until it fits.
-  while (!atlas.glyph(0xF0C8, 1200)) ASSERT_TRUE(atlas.start_over_if_dropped());
-  ASSERT_GT(atlas.used(), 0.5f);
-  atlas.begin_frame();  // more than half full: starts over
+  // A solid square icon from the top left, within the texture's first rows, then one too tall
+  // for the atlas: the frame is left short and the atlas starts over on the same texture.
+  const GlyphAtlas::Glyph* square = atlas.glyph(0xF0C8, 130);
+  ASSERT_NE(square, nullptr);
+  ASSERT_LT(square->size.y, GlyphAtlas::kFirstTextureHeight);
+  ASSERT_EQ(atlas.glyph(0xF0C8, 1200), nullptr);
+  ASSERT_TRUE(atlas.start_over_if_dropped());
   // A letter first, so that the dot comes next to it, over the square's top edge, clear of its
   // rounded corner.
-  const GlyphAtlas::Glyph* letter = atlas.glyph(U'W', 500);
+  const GlyphAtlas::Glyph* letter = atlas.glyph(U'W', 30);
   ASSERT_NE(letter, nullptr);
   const int x = static_cast<int>(letter->uv_max.x * GlyphAtlas::kSize) + 1;
   constexpr int kAround = 40;
@@ -413,7 +421,7 @@ TEST_F(GlRenderTest, AGlyphOnAnAtlasThatStartedOverHasNoOldInkAroundIt) {
   const GlyphAtlas::Glyph* dot = atlas.glyph(U'.', 24);
   ASSERT_NE(dot, nullptr);
   ASSERT_EQ(static_cast<int>(dot->uv_min.x * GlyphAtlas::kSize), x);
-  ASSERT_EQ(static_cast<int>(dot->uv_min.y * GlyphAtlas::kSize), 0);
+  ASSERT_EQ(static_cast<int>(dot->uv_min.y * atlas.texture_height()), 0);
   const int w = static_cast<int>(dot->size.x), h = static_cast<int>(dot->size.y);
   ASSERT_LT(w, kAround);
   ASSERT_LT(h, kAround);
@@ -421,6 +429,27 @@ TEST_F(GlRenderTest, AGlyphOnAnAtlasThatStartedOverHasNoOldInkAroundIt) {
     EXPECT_EQ(texel_at(x + w, ty), 0) << "right of the dot, row " << ty;
   for (int tx = x; tx <= x + w; ++tx) EXPECT_EQ(texel_at(tx, h), 0) << "below it, column " << tx;
   EXPECT_GT(texel_at(x + w / 2, h / 2), 128) << "the dot's own ink";
+}
+
+// The texture holds only the rows glyphs have reached: a glyph past them makes it taller, the
+// glyphs already in it keep their ink where their coordinates now point, and a label laid out
+// before the growth in the same frame draws as it did before.
+TEST_F(GlRenderTest, TheAtlasTextureGrowsUnderItsGlyphs) {
+  GameObject& canvas = scene->create_object("Canvas");
+  canvas.add_component<Canvas>();
+  // Sizes no other test draws, so that every glyph is made here.
+  label(canvas, "Small", 300, 300, 29, "GROW 长");
+  frame();
+  const std::vector<std::uint8_t> small_only = pixels;
+  GameObject& large = label(canvas, "Large", -350, 300, 301, "QZ");
+  frame();
+  const int mid = kHeight / 2;
+  EXPECT_EQ(changed(small_only, 0, mid - 250, kWidth, mid - 50), 0)
+      << "the small label moved or lost ink when the texture grew under it";
+  EXPECT_GT(changed(small_only, 0, mid + 50, kWidth, mid + 300), 100) << "the large one drew";
+  large.set_active(false);
+  frame();
+  EXPECT_EQ(changed(small_only, 0, 0, kWidth, kHeight), 0);
 }
 
 TEST_F(GlRenderTest, TextMeshesDrawOnTheBoard) {

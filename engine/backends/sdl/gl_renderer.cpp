@@ -648,8 +648,9 @@ void GlRenderer::render(Scene& scene) {
   atlas_.begin_frame();
   draw_frame(scene);
   // A frame that ran out of glyph room is drawn again on the emptied atlas, so no text shows with
-  // letters missing (once: the second drawing begins on an empty atlas).
-  while (atlas_.start_over_if_dropped()) draw_frame(scene);
+  // letters missing (once: the second drawing begins on an empty atlas), and one during which
+  // the atlas's texture grew is drawn again on it.
+  while (atlas_.start_over_if_dropped() || atlas_.grew_during_frame()) draw_frame(scene);
   drawn_ = true;
   if (++frames_ % 120 == 0) resources_.sweep();
 }

@@ -71,7 +71,8 @@ bool GlyphAtlas::init(std::string& error) {
     return false;
   }
   if (icon_path_.empty()) log_warning("text: no icon font found (install fonts-font-awesome)");
-  if (!make_texture(kFirstHeight)) {
+  height_ = kFirstHeight;
+  if (!make_texture(kFirstTextureHeight)) {
     error = "text: no room for the glyph atlas's texture";
     main_path_.clear();  // not ready: no text
     return false;
@@ -79,7 +80,7 @@ bool GlyphAtlas::init(std::string& error) {
   return true;
 }
 
-bool GlyphAtlas::make_texture(int height) {
+bool GlyphAtlas::make_texture(int height, int kept_rows) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -97,9 +98,40 @@ bool GlyphAtlas::make_texture(int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (kept_rows > 0 && texture_) {
+    // Draws already made this frame keep reading the old texture, which the driver holds until
+    // they are done.
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    GLuint from = 0;
+    glGenFramebuffers(1, &from);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kSize, std::min(kept_rows, height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    gl::delete_framebuffer(from);
+  }
   gl::delete_texture(texture_);
   texture_ = texture;
-  height_ = height;
+  texture_height_ = height;
+  return true;
+}
+
+bool GlyphAtlas::reach(int rows) {
+  if (rows <= texture_height_) return true;
+  int height = texture_height_;
+  while (height < rows) height *= 2;
+  height = std::min(height, height_);
+  const int before = texture_height_;
+  if (!make_texture(height, shelf_y_ + shelf_h_)) return false;
+  // The glyphs keep their texels; their coordinates are over the taller texture now (a power of
+  // two apart, so exactly).
+  const float scale = static_cast<float>(before) / static_cast<float>(height);
+  for (auto& [key, g] : glyphs_) {
+    g.uv_min.y *= scale;
+    g.uv_max.y *= scale;
+  }
+  grew_ = true;
   return true;
 }
 
@@ -141,6 +173,13 @@ void GlyphAtlas::begin_frame() {
   if (full_ || used() > 0.5f) start_over();
   began_fresh_ = shelf_x_ == 0 && shelf_y_ == 0;
   dropped_ = false;
+  grew_ = false;
+}
+
+bool GlyphAtlas::grew_during_frame() {
+  const bool grew = grew_;
+  grew_ = false;
+  return grew;
 }
 
 bool GlyphAtlas::start_over_if_dropped() {
@@ -158,8 +197,10 @@ bool GlyphAtlas::start_over_if_dropped() {
 }
 
 void GlyphAtlas::start_over() {
-  // On a texture twice as tall while it can grow (one that cannot be made leaves the old one).
-  if (height_ > 0 && height_ < kSize) (void)make_texture(std::min(height_ * 2, kSize));
+  // Twice as tall while it can grow, on a texture of the first height again (one that cannot be
+  // made leaves the old one, as tall as it was).
+  if (height_ > 0 && height_ < kSize) height_ = std::min(height_ * 2, kSize);
+  if (texture_height_ > kFirstTextureHeight) (void)make_texture(kFirstTextureHeight);
   reset();
 }
 
@@ -237,7 +278,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
       }
       const int w = x1 - x0 + 1, h = y1 - y0 + 1;
       int ax = 0, ay = 0;
-      if (x1 >= 0 && pack(w, h, ax, ay)) {
+      // The row under the glyph is its cleared border, which its quad's edge samples.
+      if (x1 >= 0 && pack(w, h, ax, ay) && reach(ay + h + 1)) {
         // With a cleared texel on each side (the packing leaves a gap of one after each glyph,
         // and the texture's own edge needs none): the quad's edges sample half a texel beyond
         // the glyph, where a glyph from before the atlas started over may have left its ink.
@@ -251,7 +293,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t code, int pixel_size) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, bx, by, bw, bh, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
-        const Vec2 texels(kSize, height_);
+        const Vec2 texels(kSize, texture_height_);
         g.uv_min = Vec2(ax, ay) / texels;
         g.uv_max = Vec2(ax + w, ay + h) / texels;
         g.size = Vec2(w, h);

@@ -21,12 +21,16 @@ namespace engine {
 // face's private-use code points (and anything the main face lacks) come from the icon font.
 class GlyphAtlas {
  public:
-  // The texture is kSize wide. It begins kFirstHeight tall, which a screen's text fits (the
-  // driver zeroes a new texture's memory, 4 MB at the full size), and grows to kSize when a
-  // frame's glyphs ask for more room: starting over on the taller texture, as it does when it
-  // fills.
+  // The atlas is kSize wide. It begins kFirstHeight tall, which a screen's text fits, and grows
+  // to kSize when a frame's glyphs ask for more room: starting over on a taller atlas, as it does
+  // when it fills. Its texture holds only the rows glyphs have reached, from kFirstTextureHeight
+  // (a main screen's text takes some 40) and twice as tall each time a glyph reaches past it,
+  // the rows so far copied over; the driver zeroes a new texture's memory, 1 MB at the atlas's
+  // first height. Glyphs sit where they would on a texture of the atlas's whole height, and as
+  // the heights are powers of two, each texel is sampled by the same arithmetic.
   static constexpr int kSize = 2048;
   static constexpr int kFirstHeight = 512;
+  static constexpr int kFirstTextureHeight = 128;
 
   struct Glyph {
     Vec2 uv_min{0}, uv_max{0};
@@ -60,11 +64,16 @@ class GlyphAtlas {
   // the frame should be drawn again. A frame that fills a fresh atlas of the full size on its own
   // keeps what fitted (logged once).
   [[nodiscard]] bool start_over_if_dropped();
+  // After drawing a frame: true when the texture grew during it, so that what was laid out
+  // before then reads the old texture's coordinates; the frame should be drawn again (once:
+  // the second drawing finds every glyph in place).
+  [[nodiscard]] bool grew_during_frame();
   // How much of the texture's height the packed glyphs take, 0 to 1.
   [[nodiscard]] float used() const {
     return height_ > 0 ? static_cast<float>(shelf_y_ + shelf_h_) / static_cast<float>(height_) : 0;
   }
   [[nodiscard]] GLuint texture() const { return texture_; }
+  [[nodiscard]] int texture_height() const { return texture_height_; }
 
  private:
   struct Face {
@@ -77,9 +86,11 @@ class GlyphAtlas {
   Face& face(int pixel_size);
   bool start_ttf();
   bool pack(int w, int h, int& x, int& y);
-  // A new, empty texture `height` texels tall in place of the old; false (the old one kept) when
-  // the driver has no room for it.
-  bool make_texture(int height);
+  // A new, empty texture `height` texels tall in place of the old, with the old one's first
+  // `kept_rows` rows copied over; false (the old one kept) when the driver has no room for it.
+  bool make_texture(int height, int kept_rows = 0);
+  // Makes the texture at least `rows` tall (at most the atlas's height), keeping its glyphs.
+  bool reach(int rows);
   void start_over();
   void reset();
 
@@ -91,7 +102,9 @@ class GlyphAtlas {
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;
   std::map<std::pair<int, char32_t>, bool> missing_;
   GLuint texture_ = 0;
-  int height_ = 0;
+  int height_ = 0;          // the atlas's, which the packing fills
+  int texture_height_ = 0;  // the texture's: the rows glyphs have reached so far, or more
+  bool grew_ = false;       // the texture grew since the frame began
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool full_ = false;
   bool dropped_ = false;     // a glyph was left out since the frame began
