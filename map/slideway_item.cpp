@@ -40,9 +40,9 @@ std::vector<engine::MaterialPtr> copies_of(const std::vector<engine::MaterialPtr
 }
 
 // Gives `copies` the colours of `sources` again when they are copies of them, one each (false
-// when they are not).
+// when they are not); with `but_own`, all but the two a tile sets itself just after.
 bool recolour_copies(const std::vector<engine::MaterialPtr>& copies,
-                     const std::vector<engine::MaterialPtr>& sources) {
+                     const std::vector<engine::MaterialPtr>& sources, bool but_own) {
   if (copies.empty() || copies.size() > sources.size()) return false;
   for (std::size_t i = 0; i < copies.size(); ++i) {
     if (!sources[i] || copies[i]->name != sources[i]->name ||
@@ -51,8 +51,13 @@ bool recolour_copies(const std::vector<engine::MaterialPtr>& copies,
     }
   }
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    for (const auto& [property, value] : sources[i]->colors())
+    for (const auto& [property, value] : sources[i]->colors()) {
+      if (but_own && (property == engine::Material::kColor ||
+                      property == engine::Material::kHighlightColor)) {
+        continue;
+      }
       copies[i]->set_color(property, value);
+    }
   }
   return true;
 }
@@ -99,18 +104,19 @@ void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotati
   }
   auto* renderer = game_object().get_component<engine::MeshRenderer>();
   if (!renderer) return;
+  const Zorvane* hub = Zorvane::Instance();
+  const auto type = static_cast<std::size_t>(m_message.type);
+  const bool typed = hub && type < hub->color_group.size();
   // A tile back from an earlier board still has the copies it made there: nothing of them but
   // their colours ever changes, so they take their sources' colours again instead of being made
-  // anew.
+  // anew (but for the type's colour, set below).
   const std::vector<engine::MaterialPtr>& sources = resources->map_item_material;
-  if (!recolour_copies(raised_copies_, sources)) raised_copies_ = copies_of(sources, 3);
+  if (!recolour_copies(raised_copies_, sources, typed)) raised_copies_ = copies_of(sources, 3);
   // The renderer holds the copies already when it was given them on an earlier board (nothing
   // else gives it these).
   if (renderer->shared_materials() != raised_copies_) renderer->set_materials(raised_copies_);
 
-  const Zorvane* hub = Zorvane::Instance();
-  const auto type = static_cast<std::size_t>(m_message.type);
-  if (!hub || type >= hub->color_group.size()) {
+  if (!typed) {
     engine::log_error("slideway tile '" + game_object().name() + "': no colour for type " +
                       std::to_string(type));
     return;

@@ -82,6 +82,31 @@ TEST_F(SlidewayTile, StartsRaisedInTheColourOfItsTypeWithMaterialsOfItsOwn) {
   EXPECT_FALSE(first->game_object().child(0)->active_self());
 }
 
+// A tile placed again keeps the materials it made and takes its type's colour, or, for a type
+// without one, its sources' colours: never what its earlier type gave it.
+TEST_F(SlidewayTile, PlacedAgainItTakesTheColoursOfItsNewTypeOrElseOfItsSources) {
+  const std::vector<engine::MaterialPtr> made =
+      first->game_object().get_component<engine::MeshRenderer>()->shared_materials();
+  std::vector<Vec4> source_color;
+  std::vector<Vec4> source_highlight;
+  for (const engine::MaterialPtr& m : resources->map_item_material) {
+    source_color.push_back(m->get_color("_Color"));
+    source_highlight.push_back(m->get_color("_HColor"));
+  }
+  ASSERT_NE(source_color, std::vector<Vec4>(3, hub->color_group[2]));
+  level_item_message message = first->m_message;
+  message.type = Type::Echo;
+  first->init({0, 0, 0}, engine::Quat(1, 0, 0, 0), engine::Vec3(1), message);
+  EXPECT_EQ(colors(*first, "_Color"), std::vector<Vec4>(3, hub->color_group[4]));
+  EXPECT_EQ(colors(*first, "_HColor"), std::vector<Vec4>(3, hub->color_group[4]));
+
+  hub->color_group.resize(2);
+  first->init({0, 0, 0}, engine::Quat(1, 0, 0, 0), engine::Vec3(1), message);
+  EXPECT_EQ(colors(*first, "_Color"), source_color);
+  EXPECT_EQ(colors(*first, "_HColor"), source_highlight);
+  EXPECT_EQ(first->game_object().get_component<engine::MeshRenderer>()->shared_materials(), made);
+}
+
 TEST_F(SlidewayTile, FirstTouchCountsOnceSinksIntoThePlayersColourAndShowsBothBursts) {
   first->active_slideway(true);
   EXPECT_TRUE(first->is_active);
