@@ -213,13 +213,16 @@ const GameObject* GameObjectPool::take_back(GameObject& copy) {
   return entry->prefab.get();
 }
 
-int GameObjectPool::make_spares(GameObject& prefab, int free, int most) {
+int GameObjectPool::make_spares(GameObject& prefab, int free, int most,
+                                const std::function<void(GameObject&)>& ready) {
   Pool& items = pool_for(prefab);
   int made = 0;
   // Made inactive, unlike the copies a request makes: nothing runs their hooks until one is
   // handed out and placed, as with a copy given back.
   for (; made < most && items.CountFreeItems() < free; ++made) {
-    items.AddFree(InstantiateTemplate(prefab, /*isActive=*/false));
+    const Handle<GameObject> copy = InstantiateTemplate(prefab, /*isActive=*/false);
+    if (copy && ready) ready(*copy);
+    items.AddFree(copy);
   }
   return made;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -78,9 +79,10 @@ class GameObjectPool : public engine::Component {
 
   // Copies of `prefab` made ahead of need, at most `most` of them, until its pool holds `free`
   // that are not handed out; returns how many it made. They wait under `root` as copies given
-  // back do, inactive, their hooks not yet run: for a caller that has time to spare now and
-  // will soon ask for that many at once.
-  int make_spares(engine::GameObject& prefab, int free, int most);
+  // back do, inactive, their hooks not yet run, each first given to `ready` if set: for a
+  // caller that has time to spare now and will soon ask for that many at once.
+  int make_spares(engine::GameObject& prefab, int free, int most,
+                  const std::function<void(engine::GameObject&)>& ready = {});
   // The template of a copy the pool handed out and has not had back; null for any other object.
   [[nodiscard]] engine::Handle<engine::GameObject> template_of(
       const engine::GameObject& copy) const;

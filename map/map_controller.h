@@ -89,9 +89,9 @@ class MapController : public engine::Component {
   engine::Routine stock_pool(engine::Handle<engine::GameObject> board);
 
   static inline MapController* instance = nullptr;
-  // Some 10-80 µs of work a frame for the largest board (242 items, made in eight frames after
-  // the room's), long before the soonest a player can ask for another board (the game screen's
-  // restart button, some 80 frames after start).
+  // Some 15-110 µs of work a frame for the largest board (242 items and its tiles' materials,
+  // made in eight frames after the room's), long before the soonest a player can ask for
+  // another board (the game screen's restart button, some 80 frames after start).
   static constexpr int kSparesPerFrame = 32;
 
   EventHandler create_map_action;

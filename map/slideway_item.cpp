@@ -183,6 +183,13 @@ void SlidewayItem::animation_success() {
   }
 }
 
+void SlidewayItem::ready_spare() {
+  const ResourcesController* resources = ResourcesController::Instance();
+  if (resources && raised_copies_.empty()) {
+    raised_copies_ = copies_of(resources->map_item_material, 3);
+  }
+}
+
 void SlidewayItem::reset_to(const engine::GameObject& prefab) {
   // Place, record and materials are the builder's to set, on every copy.
   const auto* raised = prefab.get_component<engine::MeshFilter>();

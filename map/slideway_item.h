@@ -45,6 +45,7 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   // Raised and untouched again, with a dent child copied anew from the template once the old
   // one has played (or started to).
   void reset_to(const engine::GameObject& prefab) override;
+  void ready_spare() override;
 
   [[nodiscard]] const char* type_name() const override { return "SlidewayItem"; }
 

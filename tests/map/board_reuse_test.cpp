@@ -235,9 +235,18 @@ TEST_F(BoardReuse, TheNextBoardIsBuiltOfSparesMadeWhileTheBoardStood) {
   build(0);
   EXPECT_EQ(untiled, fresh_untiled);
   EXPECT_EQ(picture_of_board(), fresh);
+  std::set<const engine::Material*> materials;
+  std::size_t tiles = 0;
   for (std::size_t i = 0; i < board().child_count(); ++i) {
-    EXPECT_FALSE(first.contains(board().child(i))) << "a spare, not the old board's";
+    const engine::GameObject& item = *board().child(i);
+    EXPECT_FALSE(first.contains(&item)) << "a spare, not the old board's";
+    if (!item.get_component<SlidewayItem>()) continue;
+    ++tiles;
+    for (const auto& m : item.get_component<engine::MeshRenderer>()->shared_materials()) {
+      materials.insert(m.get());
+    }
   }
+  EXPECT_EQ(materials.size(), 3 * tiles) << "each spare tile has materials of its own";
   frames(10);
   expect_two_boards("after the next board");
 }
