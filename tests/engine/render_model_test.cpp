@@ -86,6 +86,13 @@ TEST(RenderMaterialTest, NamedValuesReadBackAndUnsetOnesHaveDefaults) {
   m.set_float("_Glossiness", 0.2f);
   EXPECT_EQ(m.get_float("_Glossiness", 0.5f), 0.2f);
   EXPECT_TRUE(MeshRenderer{}.material() == nullptr) << "no material: nothing to copy";
+
+  // Names that share a length, a start or an end are still told apart.
+  const std::pair<const char*, Vec4> named[] = {
+      {"_Color", kGreen}, {"_Colour", kRed}, {"_Colo", Vec4{0.5f}}, {"XColor", Vec4{0.25f}}};
+  for (const auto& [name, value] : named) m.set_color(name, value);
+  for (const auto& [name, value] : named) EXPECT_EQ(m.get_color(name), value) << name;
+  EXPECT_EQ(m.colors().size(), 5u);
 }
 
 // Welds positions so that faces built separately share edges.
