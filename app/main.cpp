@@ -142,6 +142,8 @@ int run(const Options& options) {
       sdl.width = 750;  // the canvas's reference size, one pixel per unit
       sdl.height = 1334;
     }
+    // The renderer readies the first frame's drawing while the scene is built below.
+    sdl.warm_up_ahead = true;
     if (const auto cache = engine::platform::resolve_cache_dir(); !cache.empty()) {
       engine::gl::set_program_cache(cache / "programs");
     }

@@ -36,7 +36,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "tests/support/driver_leaks.h"
+#include "engine/platform/driver_leaks.h"
 #include "tests/support/scratch_dir.h"
 
 namespace engine {
@@ -54,16 +54,10 @@ struct Rgba {
 class GlRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    pondrix::testing_support::ignore_driver_leaks_begin();
+    engine::platform::ignore_driver_leaks_begin();
     // The one dialect the game ships: make Mesa offer exactly OpenGL ES 3.0.
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
-    SdlOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.paced = false;
-    options.hidden = true;
-    options.vsync = false;
-    auto created = SdlBackend::create(options);
+    auto created = SdlBackend::create(window_options());
     error_ = new std::string(created.error);
     backend_ = created.backend.release();
   }
@@ -71,7 +65,12 @@ class GlRenderTest : public ::testing::Test {
     delete backend_;
     backend_ = nullptr;
     delete error_;
-    pondrix::testing_support::ignore_driver_leaks_end();
+    engine::platform::ignore_driver_leaks_end();
+  }
+
+  // A hidden window of the test's size on simulated time.
+  static SdlOptions window_options() {
+    return {.width = kWidth, .height = kHeight, .vsync = false, .paced = false, .hidden = true};
   }
 
   void SetUp() override {
@@ -965,6 +964,39 @@ TEST_F(GlRenderTest, TheRimLightBrightensLitObjectsOnlyAndNeverStandsForAnAlpha)
       EXPECT_EQ(pixels, plain);
     }
   }
+}
+
+// A window that readies its first frame on a thread of its own while the caller builds its
+// scene draws that frame as any other window would, and one closed before it ever drew waits for
+// that thread.
+TEST_F(GlRenderTest, AWindowThatWarmsUpAheadDrawsTheSameFirstFrame) {
+  const auto draw_scene = [this](SdlBackend& window) {
+    SetUp();
+    box({0, 0, 0}, make_material({0.9f, 0.1f, 0.1f, 1})).cast_shadows = true;
+    scene->load();
+    window.poll(*scene);
+    scene->run_frame(1.0 / 60);
+    window.present(*scene);
+    std::vector<std::uint8_t> picture;
+    int w = 0, h = 0;
+    EXPECT_TRUE(window.read_pixels(picture, w, h));
+    TearDown();
+    return picture;
+  };
+  SdlOptions options = window_options();
+  options.warm_up_ahead = true;
+  {
+    SdlBackend::Created unused = SdlBackend::create(options);
+    ASSERT_NE(unused.backend, nullptr) << unused.error;
+  }
+  SdlBackend::Created ahead = SdlBackend::create(options);
+  ASSERT_NE(ahead.backend, nullptr) << ahead.error;
+  const std::vector<std::uint8_t> warmed = draw_scene(*ahead.backend);
+  ahead.backend.reset();
+  const std::vector<std::uint8_t> plain = draw_scene(backend());
+  ASSERT_EQ(warmed.size(), plain.size());
+  EXPECT_TRUE(warmed == plain) << "the warmed-up window's first frame differs";
+  SetUp();  // the fixture's own scene, for its TearDown
 }
 
 // A blob shadow lies a hair above its caster's foot and is pulled toward the eye by what a

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/driver_leaks.h"  // tells whether AddressSanitizer's allocator is in use
+#include "engine/platform/driver_leaks.h"  // tells whether AddressSanitizer's allocator is in use
 
 namespace {
 

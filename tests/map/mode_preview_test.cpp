@@ -15,7 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "map/board_meshes.h"
 #include "map/mode_helper.h"
-#include "tests/support/driver_leaks.h"
+#include "engine/platform/driver_leaks.h"
 
 namespace pondrix {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 class ModePreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::ignore_driver_leaks_begin();
+    engine::platform::ignore_driver_leaks_begin();
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
     engine::SdlOptions options;
     options.width = 200;
@@ -40,7 +40,7 @@ class ModePreviewTest : public ::testing::Test {
   }
   void TearDown() override {
     backend.reset();
-    testing_support::ignore_driver_leaks_end();
+    engine::platform::ignore_driver_leaks_end();
   }
 
   // A raw image on the interface, as the store and the skin offer show the preview; the

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The leak guard of the GL tests (tests/support/driver_leaks.h) under both compilers that build
+# The leak guard of the GL tests (engine/platform/driver_leaks.h) under both compilers that build
 # sanitizer runs: a block allocated while the guard is on and never freed must not be reported,
 # and one allocated after it is off must be, so the guard is neither dead nor too wide.
 set -u
@@ -10,16 +10,16 @@ cat >"$work/probe.cpp" <<'CPP'
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/support/driver_leaks.h"
+#include "engine/platform/driver_leaks.h"
 
 void* volatile kept;
 
 int main(int argc, char** argv) {
   const bool leak_after = argc > 1 && std::strcmp(argv[1], "after") == 0;
-  pondrix::testing_support::ignore_driver_leaks_begin();
+  engine::platform::ignore_driver_leaks_begin();
   kept = std::malloc(64);  // what a driver keeps for the life of the process
   kept = nullptr;
-  pondrix::testing_support::ignore_driver_leaks_end();
+  engine::platform::ignore_driver_leaks_end();
   if (leak_after) {
     kept = std::malloc(32);
     kept = nullptr;

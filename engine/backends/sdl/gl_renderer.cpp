@@ -643,6 +643,19 @@ bool GlRenderer::ensure_targets() {
   return true;
 }
 
+GLuint GlRenderer::scene_target() const {
+  return samples_ > 0 ? msaa_fbo_ : (post_smoothing_ ? scene_fbo_ : resolve_fbo_);
+}
+
+void GlRenderer::warm_up() {
+  if (!ensure_targets()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_target());
+  glViewport(0, 0, width_, height_);
+  draw_background(Camera::kDefaultBackground);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats_ = {};
+}
+
 void GlRenderer::render(Scene& scene) {
   if (!ensure_targets()) return;
   atlas_.begin_frame();
@@ -676,8 +689,7 @@ void GlRenderer::draw_frame(Scene& scene) {
     return true;
   });
 
-  glBindFramebuffer(GL_FRAMEBUFFER,
-                    samples_ > 0 ? msaa_fbo_ : (post_smoothing_ ? scene_fbo_ : resolve_fbo_));
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_target());
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);

@@ -58,6 +58,10 @@ class GlRenderer final : public SceneRenderer {
   [[nodiscard]] bool post_smoothing() const { return post_smoothing_; }
 
   void render(Scene& scene) override;
+  // Readies, ahead of the first frame, what it would first wait for: the frame's targets, and the
+  // software rasteriser's triangle set-up, which it compiles afresh in every run at the first
+  // draw (some 4 ms) and every draw here shares. Draws nothing the first frame keeps.
+  void warm_up();
 
   // The last picture drawn, RGBA rows from the top down. False before the first frame.
   [[nodiscard]] bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -69,6 +73,8 @@ class GlRenderer final : public SceneRenderer {
   GlRenderer() = default;
   bool init(const GlRendererOptions& options, std::string& error);
   bool ensure_targets();
+  // The framebuffer the scene is drawn into.
+  [[nodiscard]] GLuint scene_target() const;
   void release_targets();
   // One drawing of the scene into the targets (render draws it again when glyphs ran short).
   void draw_frame(Scene& scene);

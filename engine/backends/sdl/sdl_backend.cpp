@@ -14,6 +14,7 @@
 #include "engine/backends/sdl/ttf_library.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/driver_leaks.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/canvas.h"
@@ -143,11 +144,38 @@ SdlBackend::Created SdlBackend::create(const SdlOptions& options) {
   // SDL starts with text input on; it belongs to a focused text field only (on a phone it
   // raises the keyboard).
   SDL_StopTextInput();
+  if (options.warm_up_ahead) b->begin_warm_up();
   out.backend = std::move(b);
   return out;
 }
 
+void SdlBackend::begin_warm_up() {
+  if (SDL_GL_MakeCurrent(window_, nullptr) != 0) return;  // still current here: no warm-up
+  warm_up_ = std::thread([this] {
+    platform::ignore_driver_leaks_begin();  // what the driver keeps for this thread
+    if (SDL_GL_MakeCurrent(window_, context_) == 0) {
+      renderer_->warm_up();
+      SDL_GL_MakeCurrent(window_, nullptr);
+    }  // else the first frame readies itself
+    platform::ignore_driver_leaks_end();
+    // SDL frees a thread's own records (its current context, its error text) only for threads
+    // it started itself.
+    SDL_TLSCleanup();
+  });
+}
+
+void SdlBackend::take_context() const {
+  if (warm_up_.joinable()) warm_up_.join();
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+GlRenderer& SdlBackend::renderer() const {
+  take_context();
+  return *renderer_;
+}
+
 SdlBackend::~SdlBackend() {
+  if (warm_up_.joinable()) warm_up_.join();
   if (context_) {
     SDL_GL_MakeCurrent(window_, context_);
     renderer_.reset();  // GL names go while the context is current
@@ -228,6 +256,7 @@ int SdlBackend::finger_slot(std::int64_t finger) {
 }
 
 bool SdlBackend::poll(Scene& scene) {
+  take_context();
   // Checked through the scene itself: a new scene may sit where an old one was.
   const RenderWorld* world = scene.find_service<RenderWorld>();
   if (!world || world->renderer() != renderer_) attach(scene);
@@ -243,7 +272,6 @@ bool SdlBackend::poll(Scene& scene) {
   deliver_queued_input(scene);
   const glm::ivec2 px = drawable_size();
   renderer_->set_target_size(px.x, px.y);
-  SDL_GL_MakeCurrent(window_, context_);
   return !quit_;
 }
 
@@ -332,7 +360,7 @@ void SdlBackend::handle(Scene& scene, const SDL_Event& event) {
 }
 
 void SdlBackend::present(Scene& scene) {
-  SDL_GL_MakeCurrent(window_, context_);
+  take_context();
   if (auto* capture = scene.find_service<ScreenCapture>(); capture && capture->pending()) {
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
@@ -348,7 +376,7 @@ void SdlBackend::present(Scene& scene) {
 }
 
 bool SdlBackend::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-  SDL_GL_MakeCurrent(window_, context_);
+  take_context();
   return renderer_->read_pixels(rgba, width, height);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct SdlOptions {
   bool paced = true;
   bool hidden = false;
   int msaa_samples = 4;
+  // Readies the first frame's drawing on a thread of its own while the caller goes on (builds
+  // its scene), until the first poll, present, read_pixels or renderer(). Until then the GL
+  // context is current on no thread of the caller's: it makes no GL calls of its own before.
+  bool warm_up_ahead = false;
 };
 
 // The desktop platform: an SDL2 window with an OpenGL ES 3.0 context, mouse, touch and keys as
@@ -72,7 +77,7 @@ class SdlBackend final : public Backend {
   // Drawable size in pixels (larger than the window's size on high-density screens).
   [[nodiscard]] glm::ivec2 drawable_size() const;
   [[nodiscard]] bool focused() const { return focused_; }
-  [[nodiscard]] GlRenderer& renderer() const { return *renderer_; }
+  [[nodiscard]] GlRenderer& renderer() const;
   void request_quit() { quit_ = true; }
 
  private:
@@ -82,10 +87,14 @@ class SdlBackend final : public Backend {
   [[nodiscard]] int finger_slot(std::int64_t finger);
   // Turns the platform's text input (IME, on-screen keyboard) on while a text field wants it.
   void follow_text_input(const Scene& scene, const PointerInput& input);
+  void begin_warm_up();
+  // Waits for the warm-up, if one is under way, and makes the context current on this thread.
+  void take_context() const;
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::shared_ptr<GlRenderer> renderer_;
+  mutable std::thread warm_up_;
   bool paced_ = true;
   bool quit_ = false;
   bool focused_ = true;
