@@ -237,6 +237,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   engine::fix_large_block_threshold();
+  engine::keep_one_arena();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const pondrix::app::ParseResult parsed = pondrix::app::parse_options(args);
   if (!parsed.error.empty()) {

@@ -397,6 +397,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::fix_large_block_threshold();  // as the game's own start does
+  engine::keep_one_arena();
   const double minutes = argc > 1 ? std::atof(argv[1]) : 30.0;
   const int kept = argc > 2 ? std::atoi(argv[2]) : 12;
   if (!(minutes > 0) || kept < 1) {

@@ -156,6 +156,7 @@ const char* g_run = "game";
 
 int run_game(int frame_count) {
   engine::fix_large_block_threshold();  // as the game's own start does
+  engine::keep_one_arena();
   engine::Log::set_echo(false);
   if (!pondrix::app::load_start_data(pondrix::ResourcesController::asset_dir(), std::cerr)) {
     return 1;

@@ -22,6 +22,12 @@ void fix_large_block_threshold() {
 #endif
 }
 
+void keep_one_arena() {
+#if defined(__GLIBC__)
+  (void)mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 namespace {
 
 // One thread that trims when asked, started by the first ask and joined at exit.

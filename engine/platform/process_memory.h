@@ -11,6 +11,15 @@ namespace engine {
 // top is given back above 16 MB free, past what a frame takes and gives back.
 void fix_large_block_threshold();
 
+// Has every thread allocate from the one arena, the main thread's. glibc gives a thread that
+// finds the arena busy an arena of its own (up to eight a core), and what a thread frees stays
+// in its arena for its own later blocks: the short sounds' and the music's working buffers (some
+// 1.4 MB) and the level reader's room were resident for nobody, where in one arena the frames'
+// blocks take them. Call before any thread starts. The threads that allocate beside the main
+// one do so for moments (the start's readers, the sound makers), so the shared lock costs the
+// start and the frames nothing measurable.
+void keep_one_arena();
+
 // Asks for the free pages of every arena to be given back to the system, on a thread of its own,
 // some 10 ms after the call, and a second after the last trim at the soonest; the call returns
 // at once, and asks made while one is pending are one. For a moment after much has been freed (a board replaced by another): glibc keeps freed
