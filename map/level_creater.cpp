@@ -95,6 +95,14 @@ class ParentPlace {
   engine::Quat rotation_{1, 0, 0, 0};
 };
 
+// Whether `object` goes at this frame's sweep, with something it hangs from.
+bool going(const engine::GameObject& object) {
+  for (const engine::GameObject* o = &object; o; o = o->parent()) {
+    if (o->destroy_pending()) return true;
+  }
+  return false;
+}
+
 // The record of a board built without one: no items, the default colour.
 const LevelMessage& no_record() {
   static const LevelMessage empty;
@@ -225,7 +233,11 @@ engine::Routine LevelCreater::delay_set_mesh() {
   co_await engine::next_physics_step();
   std::vector<GroundItem*> cells;
   for (const auto& root : scene().roots()) root->get_components_in_children(cells);
-  std::erase_if(cells, [](const GroundItem* c) { return !c->is_active_and_enabled(); });
+  // A board replaced in this frame is still there when both steps fall in one frame (a long
+  // one): its cells go at the sweep, and the pass leaves them be.
+  std::erase_if(cells, [](const GroundItem* c) {
+    return !c->is_active_and_enabled() || going(c->game_object());
+  });
   // Each cell turns as it is tiled, and the cells after it aim their rays past it. When every
   // turn leaves the boxes as they are, the rays can share one look at the colliders, which is
   // several times cheaper; otherwise each ray looks afresh.

@@ -27,7 +27,8 @@ class LevelCreater : public engine::Component {
   engine::Vec4 init(int index);
   engine::Vec4 init(const LevelMessage& message);
 
-  // Two physics steps, then the auto-tiling pass over every active ground cell of the scene.
+  // Two physics steps, then the auto-tiling pass over every active ground cell of the scene but
+  // those of a board going at this frame's sweep.
   engine::Routine delay_set_mesh();
   // Two physics steps, then Map_Load_Success.
   engine::Routine delay_set_color();

@@ -123,6 +123,26 @@ TEST_F(BoardBuild, GroundCellsTileThemselvesTwoPhysicsStepsAfterEachBuild) {
             2);
 }
 
+// A frame long enough for both physics steps runs the pass of a new board while the board it
+// replaced is still there: the pass tiles the new board's cells alone.
+TEST_F(BoardBuild, APassInTheFrameOfTheReplacementTilesTheNewBoardAlone) {
+  assets.write_level(0, playable(level_from_picture({"###", "#S#", "###"})));
+  compose();
+  frames(4, 0.021);
+  const auto tiled = [&] {
+    return std::count_if(log.lines().begin(), log.lines().end(),
+                         [](const std::string& l) { return l.starts_with("board tiled"); });
+  };
+  ASSERT_EQ(tiled(), 1);
+
+  EventController::SendMessage(Game_Event::Create_Map);
+  frames(1, 0.041);
+  ASSERT_EQ(tiled(), 2) << "both steps in the frame of the build";
+  EXPECT_EQ(log.lines().back().starts_with("board tiled") ? log.lines().back() : std::string(),
+            "board tiled: 8 ground cells");
+  EXPECT_EQ(item_at(0, 0)->get_component<GroundItem>()->_str, "21200000");
+}
+
 struct RayCase {
   const char* what;
   std::vector<std::string> picture;
