@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -657,6 +658,7 @@ void GlRenderer::warm_up() {
 }
 
 void GlRenderer::render(Scene& scene) {
+  if (before_drawing_) std::exchange(before_drawing_, nullptr)();
   if (!ensure_targets()) return;
   atlas_.begin_frame();
   draw_frame(scene);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/sdl/gl.h"
@@ -62,6 +64,8 @@ class GlRenderer final : public SceneRenderer {
   // software rasteriser's triangle set-up, which it compiles afresh in every run at the first
   // draw (some 4 ms) and every draw here shares. Draws nothing the first frame keeps.
   void warm_up();
+  // Runs `hook` on the drawing thread at the start of the next render, once.
+  void before_next_drawing(std::function<void()> hook) { before_drawing_ = std::move(hook); }
 
   // The last picture drawn, RGBA rows from the top down. False before the first frame.
   [[nodiscard]] bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -154,6 +158,7 @@ class GlRenderer final : public SceneRenderer {
   GLint sh_view_proj_ = -1, sh_strength_ = -1;
   GLint fx_view_proj_ = -1;
   bool effect_program_failed_ = false;
+  std::function<void()> before_drawing_;
   GLuint instance_vbo_ = 0;
   std::vector<MeshInstance> instances_;
   GLuint empty_vao_ = 0, quad_vao_ = 0, quad_vbo_ = 0, fx_vao_ = 0, fx_vbo_ = 0;

@@ -151,6 +151,9 @@ SdlBackend::Created SdlBackend::create(const SdlOptions& options) {
 
 void SdlBackend::begin_warm_up() {
   if (SDL_GL_MakeCurrent(window_, nullptr) != 0) return;  // still current here: no warm-up
+  size_after_warm_up_ = drawable_size();
+  // The game's first frame runs its updates beside the warm-up too, up to its drawing.
+  renderer_->before_next_drawing([this] { take_context(); });
   warm_up_ = std::thread([this] {
     platform::ignore_driver_leaks_begin();  // what the driver keeps for this thread
     if (SDL_GL_MakeCurrent(window_, context_) == 0) {
@@ -165,7 +168,11 @@ void SdlBackend::begin_warm_up() {
 }
 
 void SdlBackend::take_context() const {
-  if (warm_up_.joinable()) warm_up_.join();
+  if (warm_up_.joinable()) {
+    warm_up_.join();
+    renderer_->before_next_drawing(nullptr);
+    renderer_->set_target_size(size_after_warm_up_.x, size_after_warm_up_.y);
+  }
   SDL_GL_MakeCurrent(window_, context_);
 }
 
@@ -256,7 +263,10 @@ int SdlBackend::finger_slot(std::int64_t finger) {
 }
 
 bool SdlBackend::poll(Scene& scene) {
-  take_context();
+  // During the warm-up the context stays with it until the frame's first drawing (see
+  // begin_warm_up), and so does the renderer: the size waits too.
+  const bool warming_up = warm_up_.joinable();
+  if (!warming_up) take_context();
   // Checked through the scene itself: a new scene may sit where an old one was.
   const RenderWorld* world = scene.find_service<RenderWorld>();
   if (!world || world->renderer() != renderer_) attach(scene);
@@ -271,7 +281,11 @@ bool SdlBackend::poll(Scene& scene) {
   // A script's input comes after the devices', as one more source of the same stream.
   deliver_queued_input(scene);
   const glm::ivec2 px = drawable_size();
-  renderer_->set_target_size(px.x, px.y);
+  if (warming_up) {
+    size_after_warm_up_ = px;
+  } else {
+    renderer_->set_target_size(px.x, px.y);
+  }
   return !quit_;
 }
 

@@ -32,8 +32,9 @@ struct SdlOptions {
   bool hidden = false;
   int msaa_samples = 4;
   // Readies the first frame's drawing on a thread of its own while the caller goes on (builds
-  // its scene), until the first poll, present, read_pixels or renderer(). Until then the GL
-  // context is current on no thread of the caller's: it makes no GL calls of its own before.
+  // its scene, runs the first frame's updates), until the first frame's drawing, present,
+  // read_pixels or renderer(). Until then the GL context is current on no thread of the
+  // caller's: it makes no GL calls of its own before.
   bool warm_up_ahead = false;
 };
 
@@ -95,6 +96,7 @@ class SdlBackend final : public Backend {
   SDL_GLContext context_ = nullptr;
   std::shared_ptr<GlRenderer> renderer_;
   mutable std::thread warm_up_;
+  glm::ivec2 size_after_warm_up_{0};  // the drawable's size the last poll during it saw
   bool paced_ = true;
   bool quit_ = false;
   bool focused_ = true;
