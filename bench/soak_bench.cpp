@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,7 @@
 #include "engine/platform/native_bridge.h"
 #include "engine/platform/process_memory.h"
 #include "engine/platform/sqlite_settings_store.h"
+#include "framework/game_object_pool.h"
 #include "framework/zorvane.h"
 #include "map/resources_controller.h"
 
@@ -215,49 +217,72 @@ void print_parts(const MemoryParts& m, bool sign) {
                figure(m.free, sign).c_str(), figure(m.top, sign).c_str());
 }
 
-// One sample per level won: the resident memory, and the most triangles a frame of that level
-// drew, which is what the driver's memory for a frame in flight grows with.
+// One sample per level won: the resident memory, the most triangles a frame of that level
+// drew, which is what the driver's memory for a frame in flight grows with, and the copies the
+// board pool keeps.
 struct LevelSample {
   double levels = 0;  // levels won before this one, from the first on
   double triangles = 0;
+  double copies = 0;
   double mb = 0;
 };
 
 // Tells a growth over time apart from the boards getting bigger: a least-squares fit of
-// resident = a + b * triangles + c * levels over the samples after the first level. False when
-// the samples cannot tell the two apart (too few, or the boards' sizes follow the levels).
-bool fit_drift(const std::vector<LevelSample>& samples, double& per_triangle, double& per_level) {
-  if (samples.size() < 4) return false;
-  // The normal equations of the three unknowns, solved by Cramer's rule on centred sums.
-  double mt = 0, ml = 0, mm = 0;
-  for (const LevelSample& s : samples) {
-    mt += s.triangles;
-    ml += s.levels;
-    mm += s.mb;
-  }
+// resident = a + sum of coef[k] * term k over the samples after the first level, solved by
+// elimination on centred sums (which drop the constant). False when the samples cannot tell
+// the terms apart (too few, or one follows the others).
+template <std::size_t K>
+bool fit_drift(const std::vector<LevelSample>& samples,
+               const std::array<double LevelSample::*, K>& terms, std::array<double, K>& coef) {
+  if (samples.size() < K + 2) return false;
   const double n = static_cast<double>(samples.size());
-  mt /= n;
-  ml /= n;
-  mm /= n;
-  double tt = 0, ll = 0, tl = 0, tm = 0, lm = 0;
+  std::array<double, K> mean{};
+  double mean_mb = 0;
   for (const LevelSample& s : samples) {
-    const double t = s.triangles - mt, l = s.levels - ml, m = s.mb - mm;
-    tt += t * t;
-    ll += l * l;
-    tl += t * l;
-    tm += t * m;
-    lm += l * m;
+    for (std::size_t k = 0; k < K; ++k) mean[k] += s.*terms[k] / n;
+    mean_mb += s.mb / n;
   }
-  const double det = tt * ll - tl * tl;
-  if (!(det > 1e-9 * tt * ll) || tt == 0 || ll == 0) return false;
-  per_triangle = (tm * ll - lm * tl) / det;
-  per_level = (lm * tt - tm * tl) / det;
+  // The normal equations, each row with its right-hand side last.
+  std::array<std::array<double, K + 1>, K> rows{};
+  for (const LevelSample& s : samples) {
+    for (std::size_t i = 0; i < K; ++i) {
+      const double xi = s.*terms[i] - mean[i];
+      for (std::size_t j = 0; j < K; ++j) rows[i][j] += xi * (s.*terms[j] - mean[j]);
+      rows[i][K] += xi * (s.mb - mean_mb);
+    }
+  }
+  std::array<double, K> scale{};
+  for (std::size_t k = 0; k < K; ++k) scale[k] = rows[k][k];
+  for (std::size_t c = 0; c < K; ++c) {
+    std::size_t pivot = c;
+    for (std::size_t r = c + 1; r < K; ++r) {
+      if (std::abs(rows[r][c]) > std::abs(rows[pivot][c])) pivot = r;
+    }
+    std::swap(rows[c], rows[pivot]);
+    std::swap(scale[c], scale[pivot]);
+    // What is left of a term once the others are taken out of it: next to nothing when it
+    // follows them.
+    if (!(std::abs(rows[c][c]) > 1e-9 * std::abs(scale[c]))) return false;
+    for (std::size_t r = 0; r < K; ++r) {
+      if (r == c) continue;
+      const double f = rows[r][c] / rows[c][c];
+      for (std::size_t j = c; j <= K; ++j) rows[r][j] -= f * rows[c][j];
+    }
+  }
+  for (std::size_t k = 0; k < K; ++k) coef[k] = rows[k][K] / rows[k][k];
   return true;
 }
 
 int player_level() {
   const pondrix::Zorvane* hub = pondrix::Zorvane::Instance();
   return hub ? hub->player_data.level : -1;
+}
+
+// The board pool's copies, handed out or waiting: they follow the largest board seen, never
+// shrinking, so they rise in steps that a fit over the levels would take for a drift.
+long long pool_copies() {
+  const pondrix::GameObjectPool* pool = pondrix::GameObjectPool::Instance();
+  return pool ? static_cast<long long>(pool->kept_copies()) : 0;
 }
 
 int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
@@ -299,6 +324,7 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
   int levels_seen = 0;
   double warm_mb = 0;
   MemoryParts warm_parts;
+  long long warm_copies = 0;
   double peak_mb = 0;
   std::vector<SlowFrame> slowest;
   std::vector<LevelSample> samples;
@@ -328,18 +354,20 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
         const MemoryParts parts = memory_parts();
         const std::int64_t triangles = backend.most_triangles;
         backend.most_triangles = 0;
+        const long long copies = pool_copies();
         if (levels_seen == 1) {
           warm_mb = mb;
           warm_parts = parts;
+          warm_copies = copies;
         } else {
-          samples.push_back(
-              {static_cast<double>(levels_seen - 2), static_cast<double>(triangles), mb});
+          samples.push_back({static_cast<double>(levels_seen - 2), static_cast<double>(triangles),
+                             static_cast<double>(copies), mb});
         }
         std::fprintf(g_report,
-                     "level %d reached after %lld frames, up to %lld triangles a frame: resident "
-                     "%.1f MB (",
+                     "level %d reached after %lld frames, up to %lld triangles a frame, %lld "
+                     "copies in the pool: resident %.1f MB (",
                      now_level, static_cast<long long>(frame), static_cast<long long>(triangles),
-                     mb);
+                     copies, mb);
         print_parts(parts, false);
         std::fprintf(g_report, ")\n");
         std::fflush(g_report);
@@ -367,17 +395,25 @@ int soak(double minutes, std::size_t slowest_kept, const fs::path& data) {
                  warm_mb, end_mb, end_mb - warm_mb, peak_mb);
     std::fprintf(g_report, "growth by part: ");
     print_parts(end_parts - warm_parts, true);
-    std::fprintf(g_report, " MB\n");
-    double per_triangle = 0, per_level = 0;
-    if (fit_drift(samples, per_triangle, per_level)) {
-      const double span = samples.back().levels - samples.front().levels;
+    std::fprintf(g_report, " MB; the pool's copies %lld -> %lld\n", warm_copies, pool_copies());
+    const double span = samples.empty() ? 0 : samples.back().levels - samples.front().levels;
+    if (std::array<double, 2> c{};
+        fit_drift<2>(samples, {&LevelSample::levels, &LevelSample::triangles}, c)) {
       std::fprintf(g_report,
                    "at like boards (a fit over the %zu levels won after the first): %+.2f MB per "
                    "10 levels, %+.2f MB per 10,000 triangles a frame draws; %+.1f MB over the "
                    "run's %.0f levels at a board of one size\n",
-                   samples.size(), per_level * 10, per_triangle * 10000, per_level * span, span);
+                   samples.size(), c[0] * 10, c[1] * 10000, c[0] * span, span);
     } else {
       std::fprintf(g_report, "at like boards: too few levels to tell a drift from board sizes\n");
+    }
+    if (std::array<double, 3> c{}; fit_drift<3>(
+            samples, {&LevelSample::levels, &LevelSample::triangles, &LevelSample::copies}, c)) {
+      std::fprintf(g_report,
+                   "and at a pool of one size: %+.2f MB per 10 levels, %+.2f MB per 10,000 "
+                   "triangles, %+.2f MB per 100 copies in the pool; %+.1f MB over the run's %.0f "
+                   "levels\n",
+                   c[0] * 10, c[1] * 10000, c[2] * 100, c[0] * span, span);
     }
   } else {
     std::fprintf(g_report,

@@ -233,13 +233,11 @@ Handle<GameObject> GameObjectPool::template_of(const GameObject& copy) const {
 }
 
 std::size_t GameObjectPool::tracked_copies() const {
-  std::size_t copies = 0;
-  for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
-    for (const TemplateEntry& entry : *entries) {
-      copies += static_cast<std::size_t>(entry.items->CountUsedItems());
-    }
-  }
-  return copies;
+  return sum_over_pools([](const Pool& items) { return items.CountUsedItems(); });
+}
+
+std::size_t GameObjectPool::kept_copies() const {
+  return sum_over_pools([](const Pool& items) { return items.Count(); });
 }
 
 void GameObjectPool::ShowLog() {

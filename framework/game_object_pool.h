@@ -95,6 +95,8 @@ class GameObjectPool : public engine::Component {
   [[nodiscard]] const Pool* pool_of(const engine::GameObject& prefab) const;
   // How many handed-out copies the pool keeps track of: those alive and not given back.
   [[nodiscard]] std::size_t tracked_copies() const;
+  // How many copies the pool keeps in all, handed out or waiting: what its memory follows.
+  [[nodiscard]] std::size_t kept_copies() const;
 
   [[nodiscard]] const char* type_name() const override { return "GameObjectPool"; }
 
@@ -121,6 +123,17 @@ class GameObjectPool : public engine::Component {
   // null if none.
   [[nodiscard]] const TemplateEntry* holder_of(const engine::GameObject& copy) const;
   [[nodiscard]] const TemplateEntry* entry_of(const Pool* items) const;
+  // `count(pool)` summed over the current and the replaced pools.
+  template <typename Count>
+  [[nodiscard]] std::size_t sum_over_pools(const Count& count) const {
+    std::size_t sum = 0;
+    for (const std::vector<TemplateEntry>* entries : {&templates_, &replaced_}) {
+      for (const TemplateEntry& entry : *entries) {
+        sum += static_cast<std::size_t>(count(*entry.items));
+      }
+    }
+    return sum;
+  }
 
   static inline GameObjectPool* instance = nullptr;
 

@@ -145,6 +145,7 @@ TEST_F(GameObjectPoolTest, SparesWaitInactiveUntilHandedOutAndComeBeforeGrowing)
   EXPECT_EQ(pool->pool_of(tile)->Count(), 4) << "the spares were enough";
   EXPECT_EQ(pool->pool_of(tile)->CountFreeItems(), 0);
   EXPECT_EQ(pool->make_spares(tile, 0, 5), 0);
+  EXPECT_EQ(pool->kept_copies(), 5u) << "four tiles handed out, one firework waiting";
 }
 
 TEST_F(GameObjectPoolTest, TemplateConfiguredTwiceKeepsOnlyTheSecondPool) {
