@@ -182,7 +182,8 @@ GlRenderer& SdlBackend::renderer() const {
 }
 
 SdlBackend::~SdlBackend() {
-  if (warm_up_.joinable()) warm_up_.join();
+  // Also takes the renderer's hook back: a scene may hold the renderer beyond this window.
+  if (warm_up_.joinable()) take_context();
   if (context_) {
     SDL_GL_MakeCurrent(window_, context_);
     renderer_.reset();  // GL names go while the context is current
