@@ -172,6 +172,7 @@ int run_game(int frame_count) {
   sdl.paced = false;
   sdl.hidden = true;
   sdl.vsync = false;
+  sdl.warm_up_ahead = true;  // as the game's own start does
   auto created = engine::SdlBackend::create(sdl);
   if (!created.backend) {
     std::fprintf(stderr, "game window: %s\n", created.error.c_str());

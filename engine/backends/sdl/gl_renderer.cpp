@@ -655,6 +655,7 @@ void GlRenderer::warm_up() {
   draw_background(Camera::kDefaultBackground);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats_ = {};
+  (void)effect_program_ready();
 }
 
 void GlRenderer::render(Scene& scene) {

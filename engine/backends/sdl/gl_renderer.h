@@ -62,7 +62,10 @@ class GlRenderer final : public SceneRenderer {
   void render(Scene& scene) override;
   // Readies, ahead of the first frame, what it would first wait for: the frame's targets, and the
   // software rasteriser's triangle set-up, which it compiles afresh in every run at the first
-  // draw (some 4 ms) and every draw here shares. Draws nothing the first frame keeps.
+  // draw (some 4 ms) and every draw here shares. Draws nothing the first frame keeps. It also
+  // links the effects' program, which the main screen does not draw: made here, beside the
+  // start's other work, it costs the first frame nothing, and its memory is less than in the
+  // middle of a run, where the first frame with an effect made it.
   void warm_up();
   // Runs `hook` on the drawing thread at the start of the next render, once.
   void before_next_drawing(std::function<void()> hook) { before_drawing_ = std::move(hook); }
