@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/platform/driver_leaks.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -36,7 +37,6 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/platform/driver_leaks.h"
 #include "tests/support/scratch_dir.h"
 
 namespace engine {
@@ -967,12 +967,19 @@ TEST_F(GlRenderTest, TheRimLightBrightensLitObjectsOnlyAndNeverStandsForAnAlpha)
 }
 
 // A window that readies its first frame on a thread of its own while the caller builds its
-// scene draws that frame as any other window would, and one closed before it ever drew waits for
-// that thread.
+// scene (and opens its fonts meanwhile, at a size of their own) draws that frame as any other
+// window would, and one closed before it ever drew waits for that thread.
 TEST_F(GlRenderTest, AWindowThatWarmsUpAheadDrawsTheSameFirstFrame) {
   const auto draw_scene = [this](SdlBackend& window) {
     SetUp();
     box({0, 0, 0}, make_material({0.9f, 0.1f, 0.1f, 1})).cast_shadows = true;
+    GameObject& canvas = scene->create_object("Canvas");
+    canvas.add_component<Canvas>();
+    GameObject& label = canvas.create_child("Label");
+    label.add_component<RectTransform>().size_delta = {600, 200};
+    auto& text = label.add_component<Text>();
+    text.text = "Hello \xe4\xbd\xa0\xe5\xa5\xbd";  // and two Chinese characters
+    text.font_size = 80;
     scene->load();
     window.poll(*scene);
     scene->run_frame(1.0 / 60);
@@ -983,17 +990,23 @@ TEST_F(GlRenderTest, AWindowThatWarmsUpAheadDrawsTheSameFirstFrame) {
     TearDown();
     return picture;
   };
-  SdlOptions options = window_options();
-  options.warm_up_ahead = true;
+  // Each in a window of its own, so that both draw with fresh glyph atlases.
+  const auto first_frame = [&draw_scene](bool warm_up_ahead) {
+    SdlOptions options = window_options();
+    options.warm_up_ahead = warm_up_ahead;
+    SdlBackend::Created window = SdlBackend::create(options);
+    EXPECT_NE(window.backend, nullptr) << window.error;
+    return window.backend ? draw_scene(*window.backend) : std::vector<std::uint8_t>{};
+  };
   {
+    SdlOptions options = window_options();
+    options.warm_up_ahead = true;
     SdlBackend::Created unused = SdlBackend::create(options);
     ASSERT_NE(unused.backend, nullptr) << unused.error;
   }
-  SdlBackend::Created ahead = SdlBackend::create(options);
-  ASSERT_NE(ahead.backend, nullptr) << ahead.error;
-  const std::vector<std::uint8_t> warmed = draw_scene(*ahead.backend);
-  ahead.backend.reset();
-  const std::vector<std::uint8_t> plain = draw_scene(backend());
+  const std::vector<std::uint8_t> warmed = first_frame(true);
+  const std::vector<std::uint8_t> plain = first_frame(false);
+  ASSERT_FALSE(plain.empty());
   ASSERT_EQ(warmed.size(), plain.size());
   EXPECT_TRUE(warmed == plain) << "the warmed-up window's first frame differs";
   SetUp();  // the fixture's own scene, for its TearDown

@@ -659,7 +659,10 @@ void GlRenderer::warm_up() {
 }
 
 void GlRenderer::render(Scene& scene) {
-  if (before_drawing_) std::exchange(before_drawing_, nullptr)();
+  if (before_drawing_) {
+    atlas_.open_faces();  // beside what the hook may wait for
+    std::exchange(before_drawing_, nullptr)();
+  }
   if (!ensure_targets()) return;
   atlas_.begin_frame();
   draw_frame(scene);

@@ -31,6 +31,7 @@ class GlyphAtlas {
   static constexpr int kSize = 2048;
   static constexpr int kFirstHeight = 512;
   static constexpr int kFirstTextureHeight = 128;
+  static constexpr int kFacesAheadPixels = 64;
 
   struct Glyph {
     Vec2 uv_min{0}, uv_max{0};
@@ -49,6 +50,12 @@ class GlyphAtlas {
   // SDL_ttf starts, and the fonts open, at the first glyph or measure asked for.
   bool init(std::string& error);
   [[nodiscard]] bool ready() const { return !main_path_.empty(); }
+  // Starts SDL_ttf and opens the fonts now instead of at the first glyph (no GL calls: the main
+  // thread does it while the window's warm-up has the context); a glyph of another size sets
+  // the size it wants, as it would on fonts opened at the first glyph's.
+  void open_faces() {
+    if (ready()) (void)face(kFacesAheadPixels);
+  }
 
   // Null when the code point cannot be drawn (no face has it, or the atlas is full this frame).
   // The pointer stays good until the atlas starts over (begin_frame or start_over_if_dropped).
