@@ -227,6 +227,18 @@ int GameObjectPool::make_spares(GameObject& prefab, int free, int most,
   return made;
 }
 
+int GameObjectPool::drop_copies(const GameObject& prefab) {
+  const auto it = templateLookup.find(prefab.control().get());
+  if (it == templateLookup.end()) return 0;
+  int dropped = 0;
+  for (const Handle<GameObject>& copy : templates_[it->second].items->TakeAllFree()) {
+    if (!copy) continue;
+    copy->scene().destroy(*copy);
+    ++dropped;
+  }
+  return dropped;
+}
+
 Handle<GameObject> GameObjectPool::template_of(const GameObject& copy) const {
   const TemplateEntry* holder = holder_of(copy);
   return holder ? holder->prefab : Handle<GameObject>();

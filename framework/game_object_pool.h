@@ -83,6 +83,9 @@ class GameObjectPool : public engine::Component {
   // caller that has time to spare now and will soon ask for that many at once.
   int make_spares(engine::GameObject& prefab, int free, int most,
                   const std::function<void(engine::GameObject&)>& ready = {});
+  // Lets every copy of `prefab` go when none is handed out: they are destroyed (at the frame's
+  // sweep) and its pool starts empty again, as before its first request. Returns how many went.
+  int drop_copies(const engine::GameObject& prefab);
   // The template of a copy the pool handed out and has not had back; null for any other object.
   [[nodiscard]] engine::Handle<engine::GameObject> template_of(
       const engine::GameObject& copy) const;

@@ -282,6 +282,20 @@ class ObjectPool final : private engine::DeathWatcher {
     if (const T* typed = std::any_cast<T>(&item)) ReleaseItem(*typed);
   }
 
+  // Empties a pool that has no item in use, keeping its factory, and returns what its slots
+  // held (some may have died), for a holder that lets them go; a pool with items in use keeps
+  // everything and returns nothing.
+  [[nodiscard]] std::vector<T> TakeAllFree() {
+    std::vector<T> items;
+    if (CountUsedItems() > 0 || list.empty()) return items;
+    items.reserve(list.size());
+    for (const auto& slot : list) items.push_back(std::move(slot->Item));
+    list.clear();
+    free = {};
+    lastIndex = 0;
+    return items;
+  }
+
   [[nodiscard]] int Count() const { return static_cast<int>(list.size()); }
   // Slots not in use (an item among them that died meanwhile is made anew on its turn).
   [[nodiscard]] int CountFreeItems() const { return static_cast<int>(free.size()); }

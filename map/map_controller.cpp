@@ -127,8 +127,29 @@ engine::Routine MapController::stock_pool(engine::Handle<engine::GameObject> boa
     for (const auto& [prefab, count] : wanted) {
       if (prefab && budget > 0) budget -= pool->make_spares(*prefab, count, budget, ready_spare);
     }
-    if (budget > 0) co_return;
+    if (budget > 0) {
+      co_await engine::next_frame();
+      // A frame of its own again: the copies let go are destroyed at its sweep.
+      current = board.get();
+      pool = GameObjectPool::Instance();
+      if (current && !current->destroy_pending() && pool) drop_unwanted_copies(*pool, wanted);
+      co_return;
+    }
   }
+}
+
+void MapController::drop_unwanted_copies(
+    GameObjectPool& pool,
+    const std::vector<std::pair<engine::Handle<engine::GameObject>, int>>& wanted) {
+  const auto is_wanted = [&wanted](const engine::Handle<engine::GameObject>& prefab) {
+    return std::any_of(wanted.begin(), wanted.end(),
+                       [&prefab](const auto& entry) { return entry.first == prefab; });
+  };
+  for (const engine::Handle<engine::GameObject>& prefab : stocked_) {
+    if (prefab && !is_wanted(prefab)) (void)pool.drop_copies(*prefab);
+  }
+  stocked_.clear();
+  for (const auto& entry : wanted) stocked_.push_back(entry.first);
 }
 
 LevelCreater& MapController::new_board() {

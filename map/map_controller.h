@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -17,6 +19,7 @@ class GameObject;
 
 namespace pondrix {
 
+class GameObjectPool;
 class LevelCreater;
 
 // Owns the board. On Game_Event Create_Map it replaces whatever board exists with one for the
@@ -33,7 +36,9 @@ class LevelCreater;
 // frame once it is tiled, while the player is still looking at it, and has the physics world
 // make room for their colliders beside its own: then that board is built of copies given back
 // and spares alone. Each template then has at most twice the copies any one board has taken of
-// it, which two boards in a row of that board would have made anyway.
+// it, which two boards in a row of that board would have made anyway. Each tile kind serves a
+// run of levels: once a board is stocked, the copies of the templates the board stocked before
+// it used and it does not go, instead of waiting for good for a board that may never come.
 class MapController : public engine::Component {
  public:
   [[nodiscard]] static MapController* Instance() { return instance; }
@@ -84,9 +89,15 @@ class MapController : public engine::Component {
   // Waits for the end of the frame, then gives the items of `board` back to the pool.
   engine::Routine hand_back_items(engine::Handle<engine::GameObject> board);
   // Once `board` is tiled: a frame for the colliders' room, then spare copies of its templates,
-  // kSparesPerFrame a frame, until the pool has as many free as the board holds of each. Stops
-  // when the board goes.
+  // kSparesPerFrame a frame, until the pool has as many free as the board holds of each; then
+  // the copies of templates the board stocked before used and this one does not go. Stops when
+  // the board goes.
   engine::Routine stock_pool(engine::Handle<engine::GameObject> board);
+  // Lets the pool drop the copies of the templates in `stocked_` that `wanted` does not hold,
+  // then notes `wanted`'s templates as the ones stocked.
+  void drop_unwanted_copies(
+      GameObjectPool& pool,
+      const std::vector<std::pair<engine::Handle<engine::GameObject>, int>>& wanted);
 
   static inline MapController* instance = nullptr;
   // Some 15-110 µs of work a frame for the largest board (242 items and its tiles' materials,
@@ -96,6 +107,9 @@ class MapController : public engine::Component {
 
   EventHandler create_map_action;
   EventHandler restart_action;
+  // The templates of the board stocked last. Each tile kind serves a run of levels, so once a
+  // board has none of a kind its copies wait for a board that may never come.
+  std::vector<engine::Handle<engine::GameObject>> stocked_;
 };
 
 }  // namespace pondrix

@@ -148,6 +148,35 @@ TEST_F(GameObjectPoolTest, SparesWaitInactiveUntilHandedOutAndComeBeforeGrowing)
   EXPECT_EQ(pool->kept_copies(), 5u) << "four tiles handed out, one firework waiting";
 }
 
+// Dropping a template's copies destroys the waiting ones and empties its pool, which then makes
+// copies afresh; a pool with a copy handed out keeps everything.
+TEST_F(GameObjectPoolTest, DroppedCopiesGoUnlessOneIsHandedOut) {
+  GameObject& tile = make_template("MapItemSlide");
+  GameObject& wall = make_template("MapItemWall");
+  pool->Init();
+  ASSERT_EQ(pool->make_spares(tile, 3, 5), 3);
+  std::vector<Handle<GameObject>> spares;
+  for (GameObject* copy : slots(tile)) spares.emplace_back(*copy);
+  GameObject* held = pool->CreateObjectNonStatic(wall);
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(pool->make_spares(wall, 2, 5), 2);
+
+  EXPECT_EQ(pool->drop_copies(tile), 3);
+  EXPECT_EQ(pool->pool_of(tile)->Count(), 0);
+  EXPECT_EQ(pool->drop_copies(wall), 0) << "one wall is handed out";
+  EXPECT_EQ(pool->pool_of(wall)->Count(), 3);
+  EXPECT_EQ(pool->kept_copies(), 3u);
+  frames(1);
+  for (const auto& spare : spares) EXPECT_FALSE(spare) << "destroyed at the sweep";
+  EXPECT_TRUE(held->active_in_hierarchy());
+
+  GameObject* again = pool->CreateObjectNonStatic(tile);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(pool->pool_of(tile)->Count(), 1);
+  EXPECT_EQ(pool->template_of(*again).get(), &tile);
+  EXPECT_EQ(pool->drop_copies(tile), 0);
+}
+
 TEST_F(GameObjectPoolTest, TemplateConfiguredTwiceKeepsOnlyTheSecondPool) {
   GameObject& ground = make_template("GroundDefault");
   pool->pool = {{ground, 2}, {ground, 1}};

@@ -251,6 +251,46 @@ TEST_F(BoardReuse, TheNextBoardIsBuiltOfSparesMadeWhileTheBoardStood) {
   expect_two_boards("after the next board");
 }
 
+// Each tile kind serves a run of levels: once a board of other kinds has stood, the copies of
+// the kinds it does not use are gone, while the kinds it uses stay stocked.
+TEST_F(BoardReuse, CopiesOfTemplatesTheNextBoardDoesNotUseGo) {
+  const LevelMessage picture = level_from_picture({"DDDDD", "DSooD", "DoDoD", "DoooD", "DDDDD"});
+  assets.write_level(0, playable(typed(picture, 0)));
+  assets.write_level(1, playable(typed(picture, 1)));
+  compose(/*player_level=*/0);
+  frames(20);
+  const GameObjectPool& pool = *GameObjectPool::Instance();
+  const auto templates = [&pool](const engine::GameObject& b) {
+    std::set<const engine::GameObject*> out;
+    for (std::size_t i = 0; i < b.child_count(); ++i) {
+      out.insert(pool.template_of(*b.child(i)).get());
+    }
+    return out;
+  };
+  const std::set<const engine::GameObject*> first = templates(board());
+  const std::size_t first_kept = pool.kept_copies();
+
+  build(1);
+  frames(20);
+  const std::set<const engine::GameObject*> second = templates(board());
+  std::size_t gone = 0;
+  for (const engine::GameObject* prefab : first) {
+    ASSERT_NE(prefab, nullptr);
+    if (second.contains(prefab)) {
+      EXPECT_GT(pool.pool_of(*prefab)->CountFreeItems(), 0) << prefab->name() << " restocked";
+    } else {
+      EXPECT_EQ(pool.pool_of(*prefab)->Count(), 0) << prefab->name() << " kept";
+      ++gone;
+    }
+  }
+  EXPECT_GT(gone, 0u) << "the two boards share every template";
+  EXPECT_LE(pool.kept_copies(), first_kept);
+
+  build(0);
+  frames(20);
+  EXPECT_EQ(templates(board()), first) << "the kind comes back, copied afresh";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardReuseAfter,
     ::testing::Values(
