@@ -14,7 +14,8 @@
 
 namespace {
 
-long resident_kb() {
+// Unused where the heap is not glibc's (the one test below skips there).
+[[maybe_unused]] long resident_kb() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0;
   long resident = 0;
