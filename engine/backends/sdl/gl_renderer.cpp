@@ -667,9 +667,11 @@ void GlRenderer::render(Scene& scene) {
   atlas_.begin_frame();
   draw_frame(scene);
   // A frame that ran out of glyph room is drawn again on the emptied atlas, so no text shows with
-  // letters missing (once: the second drawing begins on an empty atlas), and one during which
-  // the atlas's texture grew is drawn again on it.
-  while (atlas_.start_over_if_dropped() || atlas_.grew_during_frame()) draw_frame(scene);
+  // letters missing (once: the second drawing begins on an empty atlas), and one whose scene drew
+  // text before the atlas's texture grew is drawn again on it.
+  while (atlas_.start_over_if_dropped() || std::exchange(scene_glyphs_moved_, false)) {
+    draw_frame(scene);
+  }
   drawn_ = true;
   if (++frames_ % 120 == 0) resources_.sweep();
 }
@@ -713,7 +715,19 @@ void GlRenderer::draw_frame(Scene& scene) {
   // flush), and the interface is laid out, its glyphs made, while they draw it. The interface
   // smooths its own shapes and glyphs, so it goes over the smoothed scene.
   glFlush();
+  // A texture of the atlas that grew moves every glyph's coordinates. One that grew for the
+  // scene's own text has the whole frame drawn again (see render); one that grew while the
+  // interface was laid out needs only the interface laid out again on it, unless the scene drew
+  // text from the atlas before: drawing the scene twice made those frames the run's slowest.
+  scene_glyphs_moved_ = atlas_.grew_during_frame();
   ui_->prepare(set_.canvases, Vec2(width_, height_));
+  while (atlas_.grew_during_frame()) {
+    if (!set_.texts.empty()) {
+      scene_glyphs_moved_ = true;
+      break;
+    }
+    ui_->prepare(set_.canvases, Vec2(width_, height_));
+  }
   if (post_smoothing_) smooth_into_picture();
   ui_->draw();
   stats_.interface_draw_calls = ui_->draw_calls();

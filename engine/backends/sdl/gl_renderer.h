@@ -182,6 +182,8 @@ class GlRenderer final : public SceneRenderer {
   bool post_smoothing_ = false;
   GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
   bool drawn_ = false;
+  // The atlas's texture grew after the scene drew text from it: the frame is drawn again.
+  bool scene_glyphs_moved_ = false;
   std::int64_t frames_ = 0;
   Stats stats_;
   RenderSet set_;  // this frame's, gathered once for every camera and the interface
