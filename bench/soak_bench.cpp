@@ -278,8 +278,8 @@ int player_level() {
   return hub ? hub->player_data.level : -1;
 }
 
-// The board pool's copies, handed out or waiting: they follow the largest board seen, never
-// shrinking, so they rise in steps that a fit over the levels would take for a drift.
+// The board pool's copies, handed out or waiting: they follow the largest board seen of the
+// tile kinds in play, so they rise in steps that a fit over the levels would take for a drift.
 long long pool_copies() {
   const pondrix::GameObjectPool* pool = pondrix::GameObjectPool::Instance();
   return pool ? static_cast<long long>(pool->kept_copies()) : 0;
