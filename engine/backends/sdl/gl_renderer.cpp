@@ -1103,6 +1103,10 @@ bool GlRenderer::effect_program_ready() {
   if (effect_program_ || effect_program_failed_) return effect_program_ != 0;
   std::string error;
   effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
+  // The last of the renderer's programs: the driver may let go of its shader compiler. A program
+  // that missed the cache had it build its tables of built-in functions, some 7 MB that the
+  // process would otherwise keep; a start whose programs all came from the cache built none.
+  glReleaseShaderCompiler();
   if (!effect_program_) {
     log_error("render: no trails, particles or text on the board: " + error);
     effect_program_failed_ = true;
