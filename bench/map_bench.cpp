@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ struct BoardWorld {
     int largest = 0;
     std::size_t items = 0;
     for (int n = 0; n < resources->level_count(); ++n) {
-      if (const LevelMessage* level = resources->get_map_message(n);
+      if (const std::optional<LevelMessage> level = resources->get_map_message(n);
           level && level->message.size() > items) {
         items = level->message.size();
         largest = n;

@@ -46,7 +46,8 @@ struct Playing {
     scene.load();
     Zorvane::Instance()->player_data.level = kLevel;
     frames(45);
-    const LevelMessage* record = ResourcesController::Instance()->get_map_message(kLevel);
+    const std::optional<LevelMessage> record =
+        ResourcesController::Instance()->get_map_message(kLevel);
     if (record) {
       if (const std::optional<BoardGrid> board = BoardGrid::build(*record)) {
         solution = solve_board(*board).moves;

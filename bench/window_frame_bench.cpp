@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ int find_largest_level() {
   int largest = 0;
   std::size_t items = 0;
   for (int n = 0; n < resources->level_count(); ++n) {
-    if (const pondrix::LevelMessage* level = resources->get_map_message(n);
+    if (const std::optional<pondrix::LevelMessage> level = resources->get_map_message(n);
         level && level->message.size() > items) {
       items = level->message.size();
       largest = n;

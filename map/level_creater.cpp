@@ -113,16 +113,16 @@ const LevelMessage& no_record() {
 
 engine::Vec4 LevelCreater::init(bool first_game) {
   const ResourcesController* resources = ResourcesController::Instance();
-  const LevelMessage* record =
-      resources ? resources->get_map_message(ResourcesController::kCurrent) : nullptr;
-  if (record) level_name = resources->name_of(*record);
+  const std::optional<LevelMessage> record =
+      resources ? resources->get_map_message(ResourcesController::kCurrent, &level_name)
+                : std::nullopt;
   return build(record ? *record : no_record(), Builder::game, first_game);
 }
 
 engine::Vec4 LevelCreater::init(int index) {
   const ResourcesController* resources = ResourcesController::Instance();
-  const LevelMessage* record = resources ? resources->get_map_message(index) : nullptr;
-  if (record) level_name = resources->name_of(*record);
+  const std::optional<LevelMessage> record =
+      resources ? resources->get_map_message(index, &level_name) : std::nullopt;
   return build(record ? *record : no_record(), Builder::other, false);
 }
 

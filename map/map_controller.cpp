@@ -1,6 +1,7 @@
 #include "map/map_controller.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -191,7 +192,8 @@ void MapController::load_map() {
 void MapController::load_next_map() {
   index += 1;
   if (const ResourcesController* resources = ResourcesController::Instance()) {
-    if (const LevelMessage* level = resources->get_map_message(index)) data = *level;
+    if (std::optional<LevelMessage> level = resources->get_map_message(index))
+      data = std::move(*level);
   }
   load_map();
 }
@@ -199,7 +201,8 @@ void MapController::load_next_map() {
 void MapController::load_last_map() {
   index -= 1;
   if (const ResourcesController* resources = ResourcesController::Instance()) {
-    if (const LevelMessage* level = resources->get_map_message(index)) data = *level;
+    if (std::optional<LevelMessage> level = resources->get_map_message(index))
+      data = std::move(*level);
   }
   load_map();
 }

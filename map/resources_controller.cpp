@@ -6,7 +6,9 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -53,7 +55,7 @@ std::optional<int> level_number(std::string_view name) {
 // The level folder as read from the disk: each level file's record, or why it is refused.
 struct LevelFile {
   fs::path file;
-  std::optional<LevelMessage> level;
+  std::optional<PackedLevel> level;
   std::string error;
 };
 struct LevelFolder {
@@ -79,8 +81,12 @@ LevelFolder read_level_folder(const fs::path& folder) {
     std::string text;
     if (read_text_file(file, text, &entry.error)) {
       // The same check as the level toolkit's: what it calls invalid, the game never builds.
-      entry.level = read_level_asset(text, &entry.error);
-      if (!entry.level) entry.error = file.string() + ": " + entry.error;
+      // Packed at once, so that the whole folder is never held in the wide form.
+      if (std::optional<LevelMessage> level = read_level_asset(text, &entry.error)) {
+        entry.level.emplace(std::move(*level));
+      } else {
+        entry.error = file.string() + ": " + entry.error;
+      }
     }
     entry.file = std::move(file);
   }
@@ -226,7 +232,7 @@ void ResourcesController::load_skins() {
   set_skin_list(player_skin.skin_data);
 }
 
-const LevelMessage* ResourcesController::get_map_message(int index) const {
+const std::pair<const std::string, PackedLevel>* ResourcesController::find_level(int index) const {
   if (index == kCurrent) {
     if (level_count() == 0) {
       engine::log_error("asset registry: no level is loaded");
@@ -236,32 +242,33 @@ const LevelMessage* ResourcesController::get_map_message(int index) const {
     const int count = level_count() + refused_levels_;
     const int wrapped = ((player_level() % count) + count) % count;
     const std::string name = "Level" + std::to_string(wrapped);
-    if (const auto it = map_list.find(name); it != map_list.end()) return &it->second;
+    if (const auto it = map_list.find(name); it != map_list.end()) return &*it;
     // The lowest-numbered record stands in, so that a broken asset never leaves the player
     // without a board.
-    const LevelMessage* fallback = nullptr;
+    const std::pair<const std::string, PackedLevel>* fallback = nullptr;
     int lowest = std::numeric_limits<int>::max();
-    for (const auto& [key, level] : map_list) {
-      if (const std::optional<int> n = level_number(key); n && *n < lowest) {
+    for (const auto& entry : map_list) {
+      if (const std::optional<int> n = level_number(entry.first); n && *n < lowest) {
         lowest = *n;
-        fallback = &level;
+        fallback = &entry;
       }
     }
-    if (!fallback) fallback = &map_list.begin()->second;
+    if (!fallback) fallback = &*map_list.begin();
     engine::log_error("asset registry: " + name + " is missing; another level is built instead");
     return fallback;
   }
   const std::string name = "Level" + std::to_string(index);
-  if (const auto it = map_list.find(name); it != map_list.end()) return &it->second;
+  if (const auto it = map_list.find(name); it != map_list.end()) return &*it;
   engine::log_error("asset registry: there is no level " + name);
   return nullptr;
 }
 
-std::string ResourcesController::name_of(const LevelMessage& level) const {
-  for (const auto& [name, held] : map_list) {
-    if (&held == &level) return name;
-  }
-  return {};
+std::optional<LevelMessage> ResourcesController::get_map_message(int index,
+                                                                 std::string* name) const {
+  const std::pair<const std::string, PackedLevel>* entry = find_level(index);
+  if (!entry) return std::nullopt;
+  if (name) *name = entry->first;
+  return entry->second.unpack();
 }
 
 engine::GameObject* ResourcesController::template_named(std::string_view name) const {

@@ -2,8 +2,10 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/sprite.h"
 #include "map/ground_tiling.h"
 #include "map/level_message.h"
+#include "map/packed_level.h"
 #include "map/player_skin.h"
 
 namespace engine {
@@ -72,13 +75,17 @@ class ResourcesController : public engine::Component {
   ::pondrix::player_skin player_skin;
   std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> child_prefab;
   std::map<std::string, engine::MeshPtr, std::less<>> ground_mesh;
-  std::map<std::string, LevelMessage, std::less<>> map_list;
+  // Each level asset's record by its name ("Level17"), in the registry's small form.
+  std::map<std::string, PackedLevel, std::less<>> map_list;
   const std::string m_path = "Pondrix/";
 
-  // The record "Level<index>"; kCurrent: the player's level modulo the number of level files.
-  // Null (logged) when there is no such record; for kCurrent a missing or refused record falls
-  // back to the lowest-numbered valid one, so the player always gets a board.
-  [[nodiscard]] const LevelMessage* get_map_message(int index) const;
+  // A copy of the record "Level<index>"; kCurrent: the player's level modulo the number of level
+  // files. Nothing (logged) when there is no such record; for kCurrent a missing or refused
+  // record falls back to the lowest-numbered valid one, so the player always gets a board.
+  // `name`, when given, is set to the asset name of the record given ("Level17"), and left as
+  // it is when there is none.
+  [[nodiscard]] std::optional<LevelMessage> get_map_message(int index,
+                                                            std::string* name = nullptr) const;
   // A copy of the template named `name` from the pool (or made directly when there is no pool);
   // null (logged) for a name without a template.
   [[nodiscard]] engine::GameObject* craete_child_by_name(std::string_view name);
@@ -109,8 +116,6 @@ class ResourcesController : public engine::Component {
   }
 
   [[nodiscard]] int level_count() const { return static_cast<int>(map_list.size()); }
-  // The asset name of a record this registry holds ("Level17"); empty for any other.
-  [[nodiscard]] std::string name_of(const LevelMessage& level) const;
 
   [[nodiscard]] const char* type_name() const override { return "ResourcesController"; }
 
@@ -121,6 +126,8 @@ class ResourcesController : public engine::Component {
  private:
   void load_levels();
   void load_skins();
+  // The entry get_map_message copies; null (logged) when there is none.
+  [[nodiscard]] const std::pair<const std::string, PackedLevel>* find_level(int index) const;
   // The template named `name`; null (logged) when there is none.
   [[nodiscard]] engine::GameObject* template_named(std::string_view name) const;
 

@@ -1,6 +1,5 @@
 #include "map/level_message_reader.h"
 
-#include <bit>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,42 +10,13 @@
 #include "map/asset_file.h"
 #include "map/level_validation.h"
 #include "map/resources_controller.h"
+#include "tests/map/same_record.h"
 
 namespace pondrix {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bit for bit, so that a reader rounding a number differently, or turning 0 into -0, shows.
-bool same_bits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-bool same_placement(const level_item_message& a, const level_item_message& b) {
-  const float* fa[] = {&a.position.x, &a.position.y, &a.position.z, &a.rotation.x, &a.rotation.y,
-                       &a.rotation.z, &a.rotation.w, &a.scale.x,    &a.scale.y,    &a.scale.z};
-  const float* fb[] = {&b.position.x, &b.position.y, &b.position.z, &b.rotation.x, &b.rotation.y,
-                       &b.rotation.z, &b.rotation.w, &b.scale.x,    &b.scale.y,    &b.scale.z};
-  for (std::size_t i = 0; i < std::size(fa); ++i) {
-    if (!same_bits(*fa[i], *fb[i])) return false;
-  }
-  return a.item_name == b.item_name && a.group == b.group && a.type == b.type &&
-         a.trigger == b.trigger;
-}
-
-bool same_record(const LevelMessage& a, const LevelMessage& b) {
-  if (!same_bits(a.camera_size, b.camera_size) || a.message.size() != b.message.size()) {
-    return false;
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (!same_bits(a.player_color[i], b.player_color[i])) return false;
-  }
-  if (!same_placement(a.root, b.root)) return false;
-  for (std::size_t i = 0; i < a.message.size(); ++i) {
-    if (!same_placement(a.message[i], b.message[i])) return false;
-  }
-  return true;
-}
+using testing_support::same_record;
 
 // Empty when the registry's reader and the toolkit's tree reader agree on `text`: both refuse
 // it with the same reason, or both give the same record.

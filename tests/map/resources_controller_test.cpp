@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ class Registry : public testing_support::BoardFixture {
     }
   }
   [[nodiscard]] float view_of(int index) const {
-    const LevelMessage* level = resources->get_map_message(index);
+    const std::optional<LevelMessage> level = resources->get_map_message(index);
     return level ? level->camera_size : -1;
   }
 };
@@ -305,7 +306,7 @@ TEST_F(RegistryAlone, ALevelFolderReadAheadIsTakenOnceAndOnlyForItsOwnFolder) {
     scene->load();
     std::vector<std::pair<std::string, float>> levels;
     for (const auto& [level, record] : registry.map_list)
-      levels.emplace_back(level, record.camera_size);
+      levels.emplace_back(level, record.unpack().camera_size);
     return levels;
   };
   using Levels = std::vector<std::pair<std::string, float>>;

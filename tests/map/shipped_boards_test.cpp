@@ -94,9 +94,10 @@ TEST_F(ShippedBoards, EveryLevelBuildsWholeAndItsRaysSeeWhatTheRecordHolds) {
   frames(1);
   for (int n = 0; n < resources->level_count(); ++n) {
     SCOPED_TRACE("Level" + std::to_string(n));
-    const LevelMessage& record = *resources->get_map_message(n);
+    const std::optional<LevelMessage> record = resources->get_map_message(n);
+    ASSERT_TRUE(record);
     std::string error;
-    const std::optional<BoardGrid> grid = BoardGrid::build(record, &error);
+    const std::optional<BoardGrid> grid = BoardGrid::build(*record, &error);
     ASSERT_TRUE(grid) << error;
     const int tiles_in_record = static_cast<int>(grid->tiles().size());
     starts.clear();
@@ -105,7 +106,7 @@ TEST_F(ShippedBoards, EveryLevelBuildsWholeAndItsRaysSeeWhatTheRecordHolds) {
     EXPECT_EQ(flow->total_count(), tiles_in_record);
     ASSERT_EQ(starts.size(), 1u);
     engine::GameObject& board = *map->current_board();
-    ASSERT_EQ(board.child_count(), record.message.size());
+    ASSERT_EQ(board.child_count(), record->message.size());
     int tiled = 0;
     for (std::size_t i = 0; i < board.child_count(); ++i) {
       const engine::GameObject& item = *board.child(i);

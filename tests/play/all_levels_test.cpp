@@ -3,6 +3,8 @@
 // levels one after the other in one scene, going from level to level as the game does (back to
 // the main screen, the next board built, the piece dropped under the curtain).
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
@@ -75,8 +77,9 @@ class AllLevelsTest : public testing_support::PlayFixture,
 
   void play_level(int level) {
     SCOPED_TRACE("Level" + std::to_string(level));
-    const LevelMessage* record = ResourcesController::Instance()->get_map_message(level);
-    ASSERT_NE(record, nullptr);
+    const std::optional<LevelMessage> record =
+        ResourcesController::Instance()->get_map_message(level);
+    ASSERT_TRUE(record);
     std::string error;
     const std::optional<BoardGrid> board = BoardGrid::build(*record, &error);
     ASSERT_TRUE(board) << error;
