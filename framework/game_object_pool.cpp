@@ -213,16 +213,13 @@ const GameObject* GameObjectPool::take_back(GameObject& copy) {
   return entry->prefab.get();
 }
 
-int GameObjectPool::make_spares(GameObject& prefab, int free, int most,
-                                const std::function<void(GameObject&)>& ready) {
+int GameObjectPool::make_spares(GameObject& prefab, int free, int most) {
   Pool& items = pool_for(prefab);
   int made = 0;
   // Made inactive, unlike the copies a request makes: nothing runs their hooks until one is
   // handed out and placed, as with a copy given back.
   for (; made < most && items.CountFreeItems() < free; ++made) {
-    const Handle<GameObject> copy = InstantiateTemplate(prefab, /*isActive=*/false);
-    if (copy && ready) ready(*copy);
-    items.AddFree(copy);
+    items.AddFree(InstantiateTemplate(prefab, /*isActive=*/false));
   }
   return made;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -79,10 +78,9 @@ class GameObjectPool : public engine::Component {
 
   // Copies of `prefab` made ahead of need, at most `most` of them, until its pool holds `free`
   // that are not handed out; returns how many it made. They wait under `root` as copies given
-  // back do, inactive, their hooks not yet run, each first given to `ready` if set: for a
-  // caller that has time to spare now and will soon ask for that many at once.
-  int make_spares(engine::GameObject& prefab, int free, int most,
-                  const std::function<void(engine::GameObject&)>& ready = {});
+  // back do, inactive, their hooks not yet run: for a caller that has time to spare now and
+  // will soon ask for that many at once.
+  int make_spares(engine::GameObject& prefab, int free, int most);
   // Lets every copy of `prefab` go when none is handed out: they are destroyed (at the frame's
   // sweep) and its pool starts empty again, as before its first request. Returns how many went.
   int drop_copies(const engine::GameObject& prefab);

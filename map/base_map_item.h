@@ -22,9 +22,6 @@ class BaseMapItem : public engine::Component {
   // fresh copy of `prefab`, its template, would be once the board builder has placed it. It
   // runs once the pool holds the copy again, inactive.
   virtual void reset_to(const engine::GameObject& /*prefab*/) {}
-  // A spare copy, made while a board stands for the board that will take it, makes ready what
-  // the builder would otherwise make it then (a tile's own materials). It runs once, inactive.
-  virtual void ready_spare() {}
 
   [[nodiscard]] const char* type_name() const override { return "BaseMapItem"; }
 };

@@ -53,11 +53,6 @@ std::vector<std::pair<engine::Handle<engine::GameObject>, int>> copies_by_templa
   return counts;
 }
 
-// A board item's own preparation of a spare copy (the item component sits on its root).
-void ready_spare(engine::GameObject& spare) {
-  if (auto* item = spare.get_component<BaseMapItem>()) item->ready_spare();
-}
-
 }  // namespace
 
 MapController::MapController() {
@@ -126,7 +121,7 @@ engine::Routine MapController::stock_pool(engine::Handle<engine::GameObject> boa
     }
     int budget = kSparesPerFrame;
     for (const auto& [prefab, count] : wanted) {
-      if (prefab && budget > 0) budget -= pool->make_spares(*prefab, count, budget, ready_spare);
+      if (prefab && budget > 0) budget -= pool->make_spares(*prefab, count, budget);
     }
     if (budget > 0) {
       co_await engine::next_frame();

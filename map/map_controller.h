@@ -100,8 +100,8 @@ class MapController : public engine::Component {
       const std::vector<std::pair<engine::Handle<engine::GameObject>, int>>& wanted);
 
   static inline MapController* instance = nullptr;
-  // Some 15-110 µs of work a frame for the largest board (242 items and its tiles' materials,
-  // made in eight frames after the room's), long before the soonest a player can ask for
+  // At most some 15-110 µs of work a frame for the largest board (242 items, made in eight
+  // frames after the room's), long before the soonest a player can ask for
   // another board (the game screen's restart button, some 80 frames after start).
   static constexpr int kSparesPerFrame = 32;
 

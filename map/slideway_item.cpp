@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
+#include "engine/render/material_variants.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_renderer.h"
@@ -26,40 +27,6 @@ namespace {
 void set_both_colors(engine::Material& material, const engine::Vec4& color) {
   material.set_color(engine::Material::kHighlightColor, color);
   material.set_color(engine::Material::kColor, color);
-}
-
-// New copies of `sources` for one renderer: each tile owns its materials, so painting one leaves
-// the others alone.
-std::vector<engine::MaterialPtr> copies_of(const std::vector<engine::MaterialPtr>& sources,
-                                           std::size_t count) {
-  std::vector<engine::MaterialPtr> out;
-  for (std::size_t i = 0; i < count && i < sources.size(); ++i) {
-    if (sources[i]) out.push_back(std::make_shared<engine::Material>(*sources[i]));
-  }
-  return out;
-}
-
-// Gives `copies` the colours of `sources` again when they are copies of them, one each (false
-// when they are not); with `but_own`, all but the two a tile sets itself just after.
-bool recolour_copies(const std::vector<engine::MaterialPtr>& copies,
-                     const std::vector<engine::MaterialPtr>& sources, bool but_own) {
-  if (copies.empty() || copies.size() > sources.size()) return false;
-  for (std::size_t i = 0; i < copies.size(); ++i) {
-    if (!sources[i] || copies[i]->name != sources[i]->name ||
-        copies[i]->colors().size() != sources[i]->colors().size()) {
-      return false;
-    }
-  }
-  for (std::size_t i = 0; i < copies.size(); ++i) {
-    for (const auto& [property, value] : sources[i]->colors()) {
-      if (but_own && (property == engine::Material::kColor ||
-                      property == engine::Material::kHighlightColor)) {
-        continue;
-      }
-      copies[i]->set_color(property, value);
-    }
-  }
-  return true;
 }
 
 // A pooled copy of effect `index` placed `height` above `position`, pointing up.
@@ -107,24 +74,19 @@ void SlidewayItem::init(const engine::Vec3& position, const engine::Quat& rotati
   const Zorvane* hub = Zorvane::Instance();
   const auto type = static_cast<std::size_t>(m_message.type);
   const bool typed = hub && type < hub->color_group.size();
-  // A tile back from an earlier board still has the copies it made there: nothing of them but
-  // their colours ever changes, so they take their sources' colours again instead of being made
-  // anew (but for the type's colour, set below).
-  const std::vector<engine::MaterialPtr>& sources = resources->map_item_material;
-  if (!recolour_copies(raised_copies_, sources, typed)) raised_copies_ = copies_of(sources, 3);
-  // The renderer holds the copies already when it was given them on an earlier board (nothing
-  // else gives it these).
-  if (renderer->shared_materials() != raised_copies_) renderer->set_materials(raised_copies_);
-
   if (!typed) {
     engine::log_error("slideway tile '" + game_object().name() + "': no colour for type " +
                       std::to_string(type));
-    return;
   }
-  const engine::Vec4 color = hub->color_group[type];
-  for (const engine::MaterialPtr& material : renderer->shared_materials()) {
-    set_both_colors(*material, color);
-  }
+  // Every tile of a type looks the same until it is touched: the tiles share one set of copies
+  // of the raised tile's materials in the type's colour (without a colour, in their sources'),
+  // and a tile that is recoloured alone copies its own first. A tile back from an earlier board
+  // mostly has the set already.
+  const std::vector<engine::MaterialPtr>& looks =
+      scene().service<engine::MaterialVariants>().set_of(
+          resources->map_item_material, 3,
+          typed ? std::optional<engine::Vec4>(hub->color_group[type]) : std::nullopt);
+  if (renderer->shared_materials() != looks) renderer->set_shared_materials(looks);
 }
 
 void SlidewayItem::active_slideway(bool first) {
@@ -142,10 +104,9 @@ void SlidewayItem::active_slideway(bool first) {
         filter->mesh = resources->map_dent_mesh;
       }
       if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
-        renderer->set_materials(copies_of(resources->map_dent_material, 2));
-        for (const engine::MaterialPtr& material : renderer->shared_materials()) {
-          set_both_colors(*material, color);
-        }
+        // Every tile painted in this colour shows the same two materials.
+        renderer->set_shared_materials(scene().service<engine::MaterialVariants>().set_of(
+            resources->map_dent_material, 2, color));
         // Hidden while the dent animation plays; the animation's end shows it again.
         renderer->set_enabled(false);
       }
@@ -180,13 +141,6 @@ void SlidewayItem::player_skin_change_update_color() {
 void SlidewayItem::animation_success() {
   if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
     renderer->set_enabled(true);
-  }
-}
-
-void SlidewayItem::ready_spare() {
-  const ResourcesController* resources = ResourcesController::Instance();
-  if (resources && raised_copies_.empty()) {
-    raised_copies_ = copies_of(resources->map_item_material, 3);
   }
 }
 

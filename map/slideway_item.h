@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/material.h"
@@ -24,9 +23,6 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   static constexpr float kEffectHeight = 1.0f;
 
   SlidewayItem() = default;
-  // A copy makes materials of its own.
-  SlidewayItem(const SlidewayItem& other)
-      : Cloneable(other), m_message(other.m_message), is_active(other.is_active) {}
 
   // The level item the tile was built from; its type picks the starting colour.
   level_item_message m_message;
@@ -45,14 +41,8 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   // Raised and untouched again, with a dent child copied anew from the template once the old
   // one has played (or started to).
   void reset_to(const engine::GameObject& prefab) override;
-  void ready_spare() override;
 
   [[nodiscard]] const char* type_name() const override { return "SlidewayItem"; }
-
- private:
-  // The copies of the raised tile's materials this tile made, kept for the boards it comes back
-  // to from the pool.
-  std::vector<engine::MaterialPtr> raised_copies_;
 };
 
 // The colour the piece paints with now; white when there is no piece.

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/material_variants.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_filter.h"
@@ -31,15 +34,20 @@ namespace {
 constexpr Vec4 kRed{1, 0, 0, 1};
 constexpr Vec4 kGreen{0, 1, 0, 1};
 
+// Two renderers, each on an object of its own, that share `materials`.
+std::pair<MeshRenderer&, MeshRenderer&> sharing(Scene& scene,
+                                                const std::vector<MaterialPtr>& materials) {
+  auto& a = scene.create_object("A").add_component<MeshRenderer>();
+  auto& b = scene.create_object("B").add_component<MeshRenderer>();
+  a.set_shared_materials(materials);
+  b.set_shared_materials(materials);
+  return {a, b};
+}
+
 TEST(RenderMaterialTest, RendererCopiesAreItsOwnAndTheSharedOneStays) {
   Scene scene;
   const MaterialPtr shared = make_material(kRed);
-  GameObject& a = scene.create_object("A");
-  GameObject& b = scene.create_object("B");
-  auto& ra = a.add_component<MeshRenderer>();
-  auto& rb = b.add_component<MeshRenderer>();
-  ra.set_shared_material(shared);
-  rb.set_shared_material(shared);
+  auto [ra, rb] = sharing(scene, {shared});
 
   const MaterialPtr own = ra.material();
   ASSERT_NE(own, shared);
@@ -93,6 +101,48 @@ TEST(RenderMaterialTest, NamedValuesReadBackAndUnsetOnesHaveDefaults) {
   for (const auto& [name, value] : named) m.set_color(name, value);
   for (const auto& [name, value] : named) EXPECT_EQ(m.get_color(name), value) << name;
   EXPECT_EQ(m.colors().size(), 5u);
+}
+
+// Renderers that look alike share one set of copies; it follows its sources, is never a
+// source, and one renderer recoloured alone leaves the others as they were.
+TEST(RenderMaterialTest, VariantSetsAreSharedCopiesThatFollowTheirSources) {
+  Scene scene;
+  auto& variants = scene.service<MaterialVariants>();
+  const std::vector<MaterialPtr> sources = {make_material(kRed), nullptr, make_material(kRed)};
+  sources[0]->set_float("_Glossiness", 0.3f);
+  const std::vector<MaterialPtr> green = variants.set_of(sources, 3, kGreen);
+  ASSERT_EQ(green.size(), 2u) << "null sources are left out";
+  EXPECT_NE(green[0], sources[0]);
+  EXPECT_EQ(green[0]->color(), kGreen);
+  EXPECT_EQ(green[0]->get_color(Material::kHighlightColor), kGreen);
+  EXPECT_EQ(green[0]->get_float("_Glossiness"), 0.3f) << "a whole copy, not only the colours";
+  EXPECT_EQ(sources[0]->color(), kRed);
+  EXPECT_EQ(variants.set_of(sources, 3, kGreen), green) << "asked again: the same materials";
+  EXPECT_EQ(variants.set_of(sources, 1, kGreen).size(), 1u) << "the first source alone";
+  EXPECT_EQ(variants.set_of(sources, 3, std::nullopt)[0]->color(), kRed);
+  const Vec4 nan{std::nanf(""), 0, 0, 1};
+  EXPECT_EQ(variants.set_of(sources, 3, nan), variants.set_of(sources, 3, nan))
+      << "a colour that equals nothing is found again, not kept anew for each request";
+  const std::size_t kept = variants.size();
+
+  // A renderer recoloured alone copies first (copy on write).
+  auto [ra, rb] = sharing(scene, green);
+  for (const MaterialPtr& m : ra.materials()) m->set_color(Material::kColor, kRed);
+  EXPECT_EQ(rb.shared_materials(), green);
+  EXPECT_EQ(green[0]->color(), kGreen);
+  EXPECT_EQ(variants.set_of(sources, 3, kGreen), green);
+
+  // A changed source, or a set someone wrote into, gives a new set; holders keep the old one.
+  sources[2]->set_color(Material::kHighlightColor, Vec4{0, 0, 1, 1});
+  const std::vector<MaterialPtr> remade = variants.set_of(sources, 3, kGreen);
+  EXPECT_NE(remade[1], green[1]);
+  EXPECT_EQ(remade[1]->color(), kGreen);
+  EXPECT_EQ(variants.set_of(sources, 3, std::nullopt)[1]->get_color(Material::kHighlightColor),
+            (Vec4{0, 0, 1, 1}));
+  remade[0]->set_color(Material::kColor, kRed);
+  EXPECT_EQ(variants.set_of(sources, 3, kGreen)[0]->color(), kGreen);
+  EXPECT_EQ(rb.shared_materials(), green);
+  EXPECT_EQ(variants.size(), kept) << "made anew in place: one set per sources and colour";
 }
 
 // Welds positions so that faces built separately share edges.

@@ -113,6 +113,26 @@ class BoardReuse : public testing_support::BoardFixture {
     if (finish) run_for(1.0);
   }
 
+  // The materials the tiles of `b` draw with, and how many types of tile it has.
+  static std::set<const engine::Material*> tile_materials(const engine::GameObject& b) {
+    std::set<const engine::Material*> out;
+    for (std::size_t i = 0; i < b.child_count(); ++i) {
+      if (!b.child(i)->get_component<SlidewayItem>()) continue;
+      for (const auto& m : b.child(i)->get_component<engine::MeshRenderer>()->shared_materials())
+        out.insert(m.get());
+    }
+    return out;
+  }
+  static std::size_t tile_types(const engine::GameObject& b) {
+    std::set<Type> out;
+    for (std::size_t i = 0; i < b.child_count(); ++i) {
+      if (const auto* tile = b.child(i)->get_component<SlidewayItem>()) {
+        out.insert(tile->m_message.type);
+      }
+    }
+    return out.size();
+  }
+
   std::vector<std::string> untiled;
   // Every item of every board built by build(): the pool keeps them all alive.
   std::vector<engine::Handle<engine::GameObject>> seen;
@@ -180,26 +200,28 @@ TEST_P(BoardReuseAfter, ABoardBuiltOnReusedItemsIsTheBoardBuiltFresh) {
     EXPECT_TRUE(earlier.contains(board().child(i))) << board().child(i)->name();
   }
 
-  // Every tile still owns its materials, and a touch still sinks one tile only.
-  std::set<const engine::Material*> materials;
-  std::size_t renderers = 0;
+  // The tiles of a type share one set of materials, and a touch still sinks and paints one
+  // tile only.
+  EXPECT_EQ(tile_materials(board()).size(), 3 * tile_types(board()));
   engine::GameObject& b = board();
-  for (std::size_t i = 0; i < b.child_count(); ++i) {
-    if (!b.child(i)->get_component<SlidewayItem>()) continue;
-    ++renderers;
-    for (const auto& m : b.child(i)->get_component<engine::MeshRenderer>()->shared_materials())
-      materials.insert(m.get());
-  }
-  EXPECT_EQ(materials.size(), 3 * renderers);
   SlidewayItem* first = nullptr;
   for (std::size_t i = 0; i < b.child_count() && !first; ++i) {
     first = b.child(i)->get_component<SlidewayItem>();
   }
   ASSERT_NE(first, nullptr);
+  const auto others = [&] {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < b.child_count(); ++i) {
+      if (b.child(i) != &first->game_object()) describe(*b.child(i), "", out);
+    }
+    return out;
+  };
+  const std::vector<std::string> before = others();
   const int painted = flow->active_count();
   first->active_slideway(true);
   run_for(1.0);
   EXPECT_EQ(flow->active_count(), painted + 1);
+  EXPECT_EQ(others(), before);
 }
 
 // A board that stands for a few frames has the pool make the copies the next board like it
@@ -235,18 +257,11 @@ TEST_F(BoardReuse, TheNextBoardIsBuiltOfSparesMadeWhileTheBoardStood) {
   build(0);
   EXPECT_EQ(untiled, fresh_untiled);
   EXPECT_EQ(picture_of_board(), fresh);
-  std::set<const engine::Material*> materials;
-  std::size_t tiles = 0;
   for (std::size_t i = 0; i < board().child_count(); ++i) {
-    const engine::GameObject& item = *board().child(i);
-    EXPECT_FALSE(first.contains(&item)) << "a spare, not the old board's";
-    if (!item.get_component<SlidewayItem>()) continue;
-    ++tiles;
-    for (const auto& m : item.get_component<engine::MeshRenderer>()->shared_materials()) {
-      materials.insert(m.get());
-    }
+    EXPECT_FALSE(first.contains(board().child(i))) << "a spare, not the old board's";
   }
-  EXPECT_EQ(materials.size(), 3 * tiles) << "each spare tile has materials of its own";
+  EXPECT_EQ(tile_materials(board()).size(), 3 * tile_types(board()))
+      << "the spare tiles of a type share its set";
   frames(10);
   expect_two_boards("after the next board");
 }

@@ -69,7 +69,7 @@ class SlidewayTile : public testing_support::BoardFixture {
   SlidewayItem* second = nullptr;
 };
 
-TEST_F(SlidewayTile, StartsRaisedInTheColourOfItsTypeWithMaterialsOfItsOwn) {
+TEST_F(SlidewayTile, StartsRaisedInTheColourOfItsTypeOnCopiesOfItsSources) {
   const Vec4 charlie = hub->color_group[2];
   EXPECT_EQ(colors(*first, "_Color"), std::vector<Vec4>(3, charlie));
   EXPECT_EQ(colors(*first, "_HColor"), std::vector<Vec4>(3, charlie));
@@ -82,11 +82,9 @@ TEST_F(SlidewayTile, StartsRaisedInTheColourOfItsTypeWithMaterialsOfItsOwn) {
   EXPECT_FALSE(first->game_object().child(0)->active_self());
 }
 
-// A tile placed again keeps the materials it made and takes its type's colour, or, for a type
-// without one, its sources' colours: never what its earlier type gave it.
+// A tile placed again takes its type's colour, or, for a type without one, its sources'
+// colours: never what its earlier type gave it.
 TEST_F(SlidewayTile, PlacedAgainItTakesTheColoursOfItsNewTypeOrElseOfItsSources) {
-  const std::vector<engine::MaterialPtr> made =
-      first->game_object().get_component<engine::MeshRenderer>()->shared_materials();
   std::vector<Vec4> source_color;
   std::vector<Vec4> source_highlight;
   for (const engine::MaterialPtr& m : resources->map_item_material) {
@@ -104,7 +102,9 @@ TEST_F(SlidewayTile, PlacedAgainItTakesTheColoursOfItsNewTypeOrElseOfItsSources)
   first->init({0, 0, 0}, engine::Quat(1, 0, 0, 0), engine::Vec3(1), message);
   EXPECT_EQ(colors(*first, "_Color"), source_color);
   EXPECT_EQ(colors(*first, "_HColor"), source_highlight);
-  EXPECT_EQ(first->game_object().get_component<engine::MeshRenderer>()->shared_materials(), made);
+  EXPECT_NE(first->game_object().get_component<engine::MeshRenderer>()->shared_materials(),
+            resources->map_item_material)
+      << "copies, never the sources, which a later recolouring would change for every tile";
 }
 
 TEST_F(SlidewayTile, FirstTouchCountsOnceSinksIntoThePlayersColourAndShowsBothBursts) {
