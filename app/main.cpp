@@ -101,6 +101,9 @@ int run(const Options& options) {
     if (data.good && !options.moves) data.store = open_store(options);
     return data;
   });
+  if (const auto cache = engine::platform::resolve_cache_dir(); !cache.empty()) {
+    pondrix::ResourcesController::set_level_cache_dir(cache / "levels");
+  }
   pondrix::ResourcesController::read_levels_ahead();
   // Every way out of here waits for that reading if no registry took it.
   struct DropLevelsAhead {

@@ -12,10 +12,14 @@
 // (80 frames at 60 a second, 40 at 30). Before it the first board stands on the main screen,
 // and the world here runs kMainScreenFrames of it, fewer than any player gets.
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <benchmark/benchmark.h>
 
@@ -112,17 +116,32 @@ BENCHMARK(BM_BuildAndTileLargestBoard)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+// With a cache folder (argument 1), every level comes from the level pack that the first start
+// made there, as at a player's later starts.
 void BM_RegistryStartUp(benchmark::State& state) {
   QuietLog quiet;
   engine::MemorySettingsStore store;
   engine::ScopedSettingsStore scope{store};
-  for (auto _ : state) {
+  std::filesystem::path cache;
+  if (state.range(0) == 1) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pondrix-pack-XXXXXX").string();
+    cache = mkdtemp(pattern.data());
+  }
+  ResourcesController::set_level_cache_dir(cache);
+  const auto start = [] {
     engine::Scene scene;
     add_board_to_scene(scene);
     scene.load();
     benchmark::DoNotOptimize(ResourcesController::Instance()->level_count());
+  };
+  start();  // the first start, which makes the pack
+  for (auto _ : state) start();
+  ResourcesController::set_level_cache_dir({});
+  if (!cache.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(cache, ec);
   }
 }
-BENCHMARK(BM_RegistryStartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistryStartUp)->ArgName("pack")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,7 @@ endforeach()
 add_library(pondrix_game STATIC ${game_sources})
 add_library(pondrix::game ALIAS pondrix_game)
 pondrix_precompiled(pondrix_game)
-target_link_libraries(pondrix_game PUBLIC pondrix::engine)
+target_link_libraries(pondrix_game PUBLIC pondrix::engine PRIVATE PkgConfig::XXHASH)
 # The game and the tools look for share/pondrix/assets beside or above their own folder: an
 # install puts the assets there, and the build tree links the source tree's, so a built game
 # runs where it was built and wherever it is installed or moved.

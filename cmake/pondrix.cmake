@@ -28,6 +28,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # The Debian build of cpp-httplib is a compiled library whose classes change with its feature
 # macros: users must take its pkg-config flags or they disagree with it about object layouts.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# xxHash: the level pack tells the level files it was made from by their hashes.
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 
 # A full build (CI, a fresh clone) spends most of its time reading the same library headers in
 # every file and emitting the same template code into every object. So each target compiles its

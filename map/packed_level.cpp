@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "map/pack_bytes.h"
+
 namespace pondrix {
 namespace {
 
@@ -40,6 +42,46 @@ std::optional<std::uint8_t> index_in(std::vector<T>& table, const T& value, Same
   if (table.size() > std::numeric_limits<std::uint8_t>::max()) return std::nullopt;
   table.push_back(value);
   return static_cast<std::uint8_t>(table.size() - 1);
+}
+
+template <typename T>
+void put_table(std::string& out, const std::vector<T>& table) {
+  pack_bytes::put(out, static_cast<std::uint32_t>(table.size()));
+  out.append(reinterpret_cast<const char*>(table.data()), table.size() * sizeof(T));
+}
+
+template <typename T>
+bool take_table(std::string_view& in, std::vector<T>& table) {
+  std::uint32_t size = 0;
+  if (!pack_bytes::take(in, &size) || size > in.size() / sizeof(T)) return false;
+  table.resize(size);
+  return pack_bytes::take(in, table.data(), size);
+}
+
+void put_item(std::string& out, const level_item_message& item) {
+  pack_bytes::put_text(out, item.item_name);
+  pack_bytes::put(out, item.position);
+  pack_bytes::put(out, item.rotation);
+  pack_bytes::put(out, item.scale);
+  pack_bytes::put(out, item.group);
+  pack_bytes::put(out, item.type);
+  pack_bytes::put(out, static_cast<std::uint8_t>(item.trigger));
+}
+
+bool take_flag(std::string_view& in, bool& flag) {
+  std::uint8_t byte = 0;
+  if (!pack_bytes::take(in, &byte) || byte > 1) return false;
+  flag = byte == 1;
+  return true;
+}
+
+bool take_item(std::string_view& in, level_item_message& item) {
+  std::string_view name;
+  if (!pack_bytes::take_text(in, name)) return false;
+  item.item_name = name;
+  return pack_bytes::take(in, &item.position) && pack_bytes::take(in, &item.rotation) &&
+         pack_bytes::take(in, &item.scale) && pack_bytes::take(in, &item.group) &&
+         pack_bytes::take(in, &item.type) && take_flag(in, item.trigger);
 }
 
 }  // namespace
@@ -78,7 +120,8 @@ bool PackedLevel::pack(const std::vector<level_item_message>& message) {
     const std::optional<std::uint8_t> shape =
         index_in(shapes_, Shape{item.rotation, item.scale}, same_shape);
     if (!name || !shape) return false;
-    items_.push_back(Item{*x, *y, *z, *name, *shape, *group, *type, item.trigger});
+    items_.push_back(
+        Item{*x, *y, *z, *name, *shape, *group, *type, static_cast<std::uint8_t>(item.trigger)});
   }
   return true;
 }
@@ -97,7 +140,45 @@ LevelMessage PackedLevel::unpack() const {
     const Shape& shape = shapes_[item.shape];
     level.message.emplace_back(names_[item.name], glm::vec3(item.x, item.y, item.z), shape.rotation,
                                shape.scale, static_cast<Group>(item.group),
-                               static_cast<Type>(item.type), item.trigger);
+                               static_cast<Type>(item.type), item.trigger == 1);
+  }
+  return level;
+}
+
+bool PackedLevel::append_bytes(std::string& out) const {
+  if (!packed()) return false;
+  pack_bytes::put(out, camera_size_);
+  pack_bytes::put(out, player_color_);
+  put_item(out, root_);
+  pack_bytes::put(out, static_cast<std::uint32_t>(names_.size()));
+  for (const std::string& name : names_) pack_bytes::put_text(out, name);
+  put_table(out, shapes_);
+  put_table(out, items_);
+  return true;
+}
+
+std::optional<PackedLevel> PackedLevel::from_bytes(std::string_view in) {
+  PackedLevel level;
+  std::uint32_t names = 0;
+  if (!pack_bytes::take(in, &level.camera_size_) || !pack_bytes::take(in, &level.player_color_) ||
+      !take_item(in, level.root_) || !pack_bytes::take(in, &names) || names > in.size()) {
+    return std::nullopt;
+  }
+  level.names_.resize(names);
+  for (std::string& name : level.names_) {
+    std::string_view text;
+    if (!pack_bytes::take_text(in, text)) return std::nullopt;
+    name = text;
+  }
+  if (!take_table(in, level.shapes_) || !take_table(in, level.items_) || !in.empty()) {
+    return std::nullopt;
+  }
+  // Whatever the bytes say, unpack never reads past a table.
+  for (const Item& item : level.items_) {
+    if (item.name >= level.names_.size() || item.shape >= level.shapes_.size() ||
+        item.trigger > 1) {
+      return std::nullopt;
+    }
   }
   return level;
 }

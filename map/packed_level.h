@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,14 +38,23 @@ class PackedLevel {
   // Whether the items are held in the small form (false: as read).
   [[nodiscard]] bool packed() const { return wide_.empty(); }
 
+  // This level's bytes appended to `out`, for a cache that this same build reads back (the level
+  // pack). Only a level in the small form is written: false, and nothing appended, for another.
+  [[nodiscard]] bool append_bytes(std::string& out) const;
+  // The level whose bytes `append_bytes` wrote, read from the whole of `in`; nothing when `in`
+  // holds anything else.
+  [[nodiscard]] static std::optional<PackedLevel> from_bytes(std::string_view in);
+
  private:
+  PackedLevel() = default;
+
   struct Item {
     std::int8_t x, y, z;
     std::uint8_t name;   // into names_
     std::uint8_t shape;  // into shapes_
     std::uint8_t group;
     std::uint8_t type;
-    bool trigger;
+    std::uint8_t trigger;  // 0 or 1
   };
   struct Shape {
     glm::quat rotation;
@@ -53,8 +64,8 @@ class PackedLevel {
   // Packs `level`'s items into items_; false (items_ left unusable) when one does not fit.
   bool pack(const std::vector<level_item_message>& message);
 
-  float camera_size_;
-  glm::vec4 player_color_;
+  float camera_size_ = 0;
+  glm::vec4 player_color_{0};
   level_item_message root_;
   std::vector<std::string> names_;
   std::vector<Shape> shapes_;

@@ -13,11 +13,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/build_id.h"
 #include "framework/game_object_pool.h"
 #include "framework/skin_source.h"
 #include "framework/zorvane.h"
 #include "map/asset_file.h"
 #include "map/level_message_reader.h"
+#include "map/level_pack.h"
 #include "map/level_validation.h"
 
 namespace pondrix {
@@ -59,11 +61,15 @@ struct LevelFile {
   std::string error;
 };
 struct LevelFolder {
-  std::vector<LevelFile> files;  // in name order
-  std::string error;             // the folder itself could not be listed
+  std::vector<LevelFile> files;         // in name order
+  std::string error;                    // the folder itself could not be listed
+  std::vector<std::string> pack_notes;  // what went wrong with the level pack
+  int from_pack = 0;                    // levels taken from the pack
 };
 
-LevelFolder read_level_folder(const fs::path& folder) {
+// The folder's levels; with a pack file, each level whose file is the one the pack was made from
+// comes from the pack, and the pack is made again when it holds other than the folder's levels.
+LevelFolder read_level_folder(const fs::path& folder, const fs::path& pack_file) {
   LevelFolder read;
   std::error_code ec;
   std::vector<fs::path> files;
@@ -75,20 +81,37 @@ LevelFolder read_level_folder(const fs::path& folder) {
     return read;
   }
   std::sort(files.begin(), files.end());
+  // Only a program with a build ID keeps a pack: without one, a pack of another build that
+  // checks levels otherwise could not be told from its own.
+  std::optional<LevelPack> pack;
+  if (!pack_file.empty() && !engine::platform::program_build_id().empty()) {
+    std::string note;
+    pack = LevelPack::load(pack_file, folder, &note);
+    if (!note.empty()) read.pack_notes.push_back(std::move(note));
+  }
   read.files.reserve(files.size());
   for (fs::path& file : files) {
     LevelFile& entry = read.files.emplace_back();
     std::string text;
     if (read_text_file(file, text, &entry.error)) {
-      // The same check as the level toolkit's: what it calls invalid, the game never builds.
-      // Packed at once, so that the whole folder is never held in the wide form.
-      if (std::optional<LevelMessage> level = read_level_asset(text, &entry.error)) {
+      const std::string name = file.filename().string();
+      if (pack) entry.level = pack->take(name, text);
+      if (entry.level) {
+        ++read.from_pack;
+      } else if (std::optional<LevelMessage> level = read_level_asset(text, &entry.error)) {
+        // The same check as the level toolkit's: what it calls invalid, the game never builds.
+        // Packed at once, so that the whole folder is never held in the wide form.
         entry.level.emplace(std::move(*level));
+        if (pack) pack->add(name, text, *entry.level);
       } else {
         entry.error = file.string() + ": " + entry.error;
       }
     }
     entry.file = std::move(file);
+  }
+  if (pack && pack->changed()) {
+    std::string note;
+    if (!pack->save(pack_file, &note)) read.pack_notes.push_back(std::move(note));
   }
   return read;
 }
@@ -98,6 +121,17 @@ struct ReadAhead {
   fs::path folder;
   std::future<LevelFolder> reading;
 };
+
+fs::path& level_cache_dir_storage() {
+  static fs::path dir;
+  return dir;
+}
+
+// Where the pack of `folder` is kept; empty when none is.
+fs::path level_pack_file(const fs::path& folder) {
+  const fs::path& cache = level_cache_dir_storage();
+  return cache.empty() ? fs::path() : LevelPack::file_for(cache, folder);
+}
 
 ReadAhead& read_ahead() {
   static ReadAhead slot;
@@ -115,7 +149,7 @@ LevelFolder take_level_folder(const fs::path& folder) {
     read_folder = std::move(slot.folder);
   }
   if (reading.valid() && read_folder == folder) return reading.get();
-  return read_level_folder(folder);
+  return read_level_folder(folder, level_pack_file(folder));
 }
 
 // The one place both the registry and the reading ahead name the folder, so they always agree.
@@ -145,12 +179,17 @@ void ResourcesController::set_asset_dir(std::string dir) {
 
 void ResourcesController::read_levels_ahead() {
   fs::path folder = level_folder();
-  std::future<LevelFolder> reading =
-      std::async(std::launch::async, [folder] { return read_level_folder(folder); });
+  std::future<LevelFolder> reading = std::async(
+      std::launch::async,
+      [folder, pack = level_pack_file(folder)] { return read_level_folder(folder, pack); });
   ReadAhead& slot = read_ahead();
   const std::lock_guard lock(slot.mutex);
   slot.folder = std::move(folder);
   slot.reading = std::move(reading);
+}
+
+void ResourcesController::set_level_cache_dir(std::filesystem::path dir) {
+  level_cache_dir_storage() = std::move(dir);
 }
 
 void ResourcesController::drop_levels_ahead() {
@@ -185,6 +224,7 @@ void ResourcesController::on_destroy() {
 void ResourcesController::load_levels() {
   map_list.clear();
   LevelFolder read = take_level_folder(level_folder());
+  for (const std::string& note : read.pack_notes) engine::log("asset registry: " + note);
   if (!read.error.empty()) {
     engine::log_error("asset registry: " + read.error);
     return;
@@ -207,7 +247,9 @@ void ResourcesController::load_levels() {
                         " levels loaded but Level" + std::to_string(n) + " is missing");
     }
   }
-  engine::log("asset registry: " + std::to_string(level_count()) + " levels loaded");
+  engine::log("asset registry: " + std::to_string(level_count()) + " levels loaded" +
+              (read.from_pack > 0 ? ", " + std::to_string(read.from_pack) + " from the level pack"
+                                  : std::string()));
 }
 
 void ResourcesController::load_skins() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -45,6 +46,10 @@ class ResourcesController : public engine::Component {
   // this reading instead of making its own (waiting for it if need be), and logs what it refuses
   // just as it would have; a registry for another folder reads its own and drops this one.
   static void read_levels_ahead();
+  // The folder where the registry keeps its level pack (made from the level files, and used
+  // only while it matches them exactly; see map/level_pack.h); empty, the default: none is kept
+  // and every level is read from its file. Set before reading ahead.
+  static void set_level_cache_dir(std::filesystem::path dir);
   // Waits for a reading ahead that no registry took, and drops it. The reading uses the
   // process's static tables, so a program that may leave without building a registry (a bad
   // file, a window that does not open) calls this before it returns from main.

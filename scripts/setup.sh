@@ -9,7 +9,7 @@ shift || true
 source "$root/scripts/packages.sh"
 pondrix_install_packages setup cmake ninja-build g++ pkg-config \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libgles-dev libegl-dev libgl1-mesa-dri \
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev libstb-dev \
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev libstb-dev libxxhash-dev \
   libcurl4-openssl-dev libcpp-httplib-dev \
   libgtest-dev libgmock-dev libbenchmark-dev lld \
   fonts-wqy-microhei fonts-font-awesome

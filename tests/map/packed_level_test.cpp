@@ -74,6 +74,19 @@ TEST_P(PackedLevelValues, ComeBackToTheBit) {
   EXPECT_EQ(packed.packed(), GetParam().small);
   EXPECT_EQ(packed.item_count(), level.message.size());
   EXPECT_TRUE(same_record(packed.unpack(), level));
+
+  // Through the level pack's bytes, which only the small form goes to; no part of them passes
+  // for a level.
+  std::string bytes;
+  ASSERT_EQ(packed.append_bytes(bytes), GetParam().small);
+  if (!GetParam().small) return;
+  const std::optional<PackedLevel> back = PackedLevel::from_bytes(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(same_record(back->unpack(), level));
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    ASSERT_FALSE(PackedLevel::from_bytes(std::string_view(bytes).substr(0, size))) << size;
+  }
+  EXPECT_FALSE(PackedLevel::from_bytes(bytes + '\0')) << "bytes left over";
 }
 
 std::vector<level_item_message> distinct_names(int count) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <string>
@@ -20,10 +21,13 @@
 #include "framework/skin_source.h"
 #include "map/asset_file.h"
 #include "map/level_message_creater.h"
+#include "map/level_message_reader.h"
+#include "map/level_pack.h"
 #include "map/level_validation.h"
 #include "map/map_controller.h"
 #include "tests/map/board_fixture.h"
 #include "tests/map/board_picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace pondrix {
 namespace {
@@ -269,6 +273,18 @@ TEST_F(Registry, CopiesTemplatesAndEffectsByNameAndIndex) {
 
 class RegistryAlone : public testing_support::SceneFixture {
  protected:
+  using Levels = std::vector<std::pair<std::string, float>>;
+  // The levels of a registry made now, each by its name and field of view.
+  Levels registry_levels(const std::string& name) {
+    auto& registry = scene->create_object(name).add_component<ResourcesController>();
+    registry.player_skin_cfg = R"({"skin_data":[]})";
+    scene->load();
+    Levels levels;
+    for (const auto& [level, record] : registry.map_list)
+      levels.emplace_back(level, record.unpack().camera_size);
+    return levels;
+  }
+
   testing_support::TempAssets assets;
 };
 
@@ -300,16 +316,6 @@ TEST_F(RegistryAlone, KeepsTheFirstOfTwoNamesakesAndCopiesWithoutAPool) {
 // what one reading for itself would; the reading is taken once, so a later registry reads the
 // files as they are then; and one made for another folder is dropped, never shown.
 TEST_F(RegistryAlone, ALevelFolderReadAheadIsTakenOnceAndOnlyForItsOwnFolder) {
-  const auto registry_levels = [this](const std::string& name) {
-    auto& registry = scene->create_object(name).add_component<ResourcesController>();
-    registry.player_skin_cfg = R"({"skin_data":[]})";
-    scene->load();
-    std::vector<std::pair<std::string, float>> levels;
-    for (const auto& [level, record] : registry.map_list)
-      levels.emplace_back(level, record.unpack().camera_size);
-    return levels;
-  };
-  using Levels = std::vector<std::pair<std::string, float>>;
   assets.write_level(0, playable(level_from_picture({"S"}), 10));
   assets.write_level(1, playable(level_from_picture({"S"}), 11));
   assets.write(assets.levels() / "Level2.json", "{ not json");
@@ -325,6 +331,138 @@ TEST_F(RegistryAlone, ALevelFolderReadAheadIsTakenOnceAndOnlyForItsOwnFolder) {
   other.write_level(0, playable(level_from_picture({"S"}), 30));
   EXPECT_EQ(registry_levels("Elsewhere"), (Levels{{"Level0", 30.0f}}));
 }
+
+// The level pack in the cache folder stands in for the level files only while it is what they
+// say: a start takes from it each level whose file is unchanged, reads and checks any other, and
+// the pack is made again when it held anything else.
+class RegistryPack : public RegistryAlone {
+ protected:
+  RegistryPack() { ResourcesController::set_level_cache_dir(cache.dir()); }
+  ~RegistryPack() override { ResourcesController::set_level_cache_dir({}); }
+
+  [[nodiscard]] fs::path pack_file() const {
+    return LevelPack::file_for(cache.dir(), assets.levels());
+  }
+  // A registry made now, with the log of its start only.
+  Levels start(const std::string& name) {
+    log.clear();
+    return registry_levels(name);
+  }
+
+  testing_support::ScratchDir cache{"pondrix-level-pack"};
+};
+
+TEST_F(RegistryPack, ServesLaterStartsOnlyWithTheLevelsOfUnchangedFiles) {
+  assets.write_level(0, playable(level_from_picture({"S"}), 10));
+  assets.write_level(1, playable(level_from_picture({"S"}), 11));
+  const fs::path bad = assets.levels() / "Level2.json";
+  assets.write(bad, "{ not json");
+  EXPECT_EQ(start("first"), (Levels{{"Level0", 10.0f}, {"Level1", 11.0f}}));
+  EXPECT_TRUE(log.contains("2 levels loaded")) << "the first start reads the files";
+  EXPECT_FALSE(log.contains("from the level pack"));
+  ASSERT_TRUE(fs::exists(pack_file()));
+
+  EXPECT_EQ(start("second"), (Levels{{"Level0", 10.0f}, {"Level1", 11.0f}}));
+  EXPECT_TRUE(log.contains("2 levels loaded, 2 from the level pack"));
+  EXPECT_TRUE(log.contains(bad.string() + ": not a level record")) << "a bad file is never packed";
+
+  // An edit that keeps the file's length, and one that mends the bad file.
+  assets.write_level(1, playable(level_from_picture({"S"}), 12));
+  assets.write_level(2, playable(level_from_picture({"S"}), 13));
+  const Levels edited{{"Level0", 10.0f}, {"Level1", 12.0f}, {"Level2", 13.0f}};
+  EXPECT_EQ(start("after edits"), edited);
+  EXPECT_TRUE(log.contains("3 levels loaded, 1 from the level pack"));
+  EXPECT_EQ(start("after that"), edited);
+  EXPECT_TRUE(log.contains("3 levels loaded, 3 from the level pack"));
+
+  fs::remove(assets.levels() / "Level0.json");
+  EXPECT_EQ(start("after a removal"), (Levels{{"Level1", 12.0f}, {"Level2", 13.0f}}));
+  EXPECT_TRUE(log.contains("2 levels loaded, 2 from the level pack"));
+}
+
+struct BadPack {
+  const char* what;
+  void (*spoil)(const fs::path& pack, const fs::path& folder);
+  const char* note;
+};
+
+void PrintTo(const BadPack& c, std::ostream* os) {
+  *os << c.what;
+}
+
+std::string file_bytes(const fs::path& file) {
+  std::string bytes;
+  EXPECT_TRUE(read_text_file(file, bytes, nullptr));
+  return bytes;
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The byte at `at` (from the end when negative) changed.
+template <int at>
+void flip(const fs::path& pack, const fs::path&) {
+  std::string bytes = file_bytes(pack);
+  const std::size_t i =
+      at < 0 ? bytes.size() - static_cast<std::size_t>(-at) : static_cast<std::size_t>(at);
+  bytes[i] = static_cast<char>(bytes[i] ^ 0x20);
+  write_bytes(pack, bytes);
+}
+
+class RegistryBadPack : public RegistryPack, public testing::WithParamInterface<BadPack> {};
+
+// Whatever is wrong with the pack, the levels are the files', the start says why it read them,
+// and the pack it makes instead serves the next start.
+TEST_P(RegistryBadPack, IsLoggedAndTheFilesAreRead) {
+  assets.write_level(0, playable(level_from_picture({"S"}), 10));
+  assets.write_level(1, playable(level_from_picture({"S"}), 11));
+  EXPECT_EQ(start("first"), (Levels{{"Level0", 10.0f}, {"Level1", 11.0f}}));
+  assets.write_level(1, playable(level_from_picture({"S"}), 21));
+  GetParam().spoil(pack_file(), assets.levels());
+
+  EXPECT_EQ(start("spoilt"), (Levels{{"Level0", 10.0f}, {"Level1", 21.0f}}));
+  EXPECT_TRUE(
+      log.contains(pack_file().string() + " " + GetParam().note + "; the level files are read"));
+  EXPECT_TRUE(log.contains("2 levels loaded")) << "nothing from the pack";
+  EXPECT_FALSE(log.contains("from the level pack"));
+  EXPECT_EQ(start("next"), (Levels{{"Level0", 10.0f}, {"Level1", 21.0f}}));
+  EXPECT_TRUE(log.contains("2 levels loaded, 2 from the level pack"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryBadPack,
+    testing::Values(BadPack{"cut short",
+                            [](const fs::path& pack, const fs::path&) {
+                              const std::string bytes = file_bytes(pack);
+                              write_bytes(pack, bytes.substr(0, bytes.size() - 9));
+                            },
+                            "is damaged"},
+                    BadPack{"empty",
+                            [](const fs::path& pack, const fs::path&) { write_bytes(pack, ""); },
+                            "is damaged"},
+                    BadPack{"not a pack",
+                            [](const fs::path& pack, const fs::path&) {
+                              write_bytes(pack, "{ \"levels\": 2 }");
+                            },
+                            "is damaged"},
+                    BadPack{"a byte of a level changed", flip<-3>, "is damaged"},
+                    BadPack{"made by another build", flip<12>, "was made by another build"},
+                    BadPack{"of another version", flip<4>, "was made by another build"},
+                    BadPack{"made for another folder",
+                            [](const fs::path& pack, const fs::path& folder) {
+                              // The same levels, as read from another folder.
+                              LevelPack other(folder / "elsewhere");
+                              for (int n = 0; n < 2; ++n) {
+                                const fs::path file =
+                                    folder / ("Level" + std::to_string(n) + ".json");
+                                const std::string text = file_bytes(file);
+                                other.add(file.filename().string(), text,
+                                          PackedLevel(*read_level_asset(text, nullptr)));
+                              }
+                              ASSERT_TRUE(other.save(pack, nullptr));
+                            },
+                            "was made for another level folder"}));
 
 TEST(AuthoringNames, CutSuffixesAndMapTemplateNamesToTypesAndGroups) {
   struct Case {
