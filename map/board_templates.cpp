@@ -71,8 +71,22 @@ GameObject& ground_template(engine::Scene& scene, std::string_view name, engine:
   return cell;
 }
 
+// What a tile's first touch plays, copied as the tile's first child then: the same for every
+// type. Inactive, so that its copy wakes once it is in place.
+GameObject& dent_template(engine::Scene& scene, const BoardAssets& assets) {
+  GameObject& dent = scene.create_template(kDentAnimationName);
+  dent.set_active(false);
+  dent.add_component<engine::Animator>().set_clips(
+      std::make_shared<const engine::ClipTable>(build_slideway_animation_clips()));
+  dent.add_component<SlidewayAnimationHelper>();
+  GameObject& mesh = dent.create_child(SlidewayAnimationHelper::kDentChild);
+  mesh.add_component<engine::MeshFilter>().mesh = assets.dent_mesh;
+  mesh.add_component<engine::MeshRenderer>().set_shared_materials(assets.dent_materials);
+  return dent;
+}
+
 GameObject& slideway_template(engine::Scene& scene, int type, const BoardAssets& assets,
-                              const std::shared_ptr<const engine::ClipTable>& clips) {
+                              GameObject& dent) {
   GameObject& tile = scene.create_template(slideway_template_name(type));
   tile.set_layer(kSlidewayLayer);
   tile.set_tag(std::string(SlidewayItem::kTag));
@@ -81,15 +95,7 @@ GameObject& slideway_template(engine::Scene& scene, int type, const BoardAssets&
   tile.add_component<engine::MeshRenderer>().set_shared_materials(assets.item_materials);
   auto& item = tile.add_component<SlidewayItem>();
   item.type = static_cast<Type>(type);
-
-  // The dent plays on the first child, woken by the first touch.
-  GameObject& dent = tile.create_child(kDentAnimationName);
-  dent.set_active(false);
-  dent.add_component<engine::Animator>().set_clips(clips);
-  dent.add_component<SlidewayAnimationHelper>();
-  GameObject& mesh = dent.create_child(SlidewayAnimationHelper::kDentChild);
-  mesh.add_component<engine::MeshFilter>().mesh = assets.dent_mesh;
-  mesh.add_component<engine::MeshRenderer>().set_shared_materials(assets.dent_materials);
+  item.dent_template = dent;
   return tile;
 }
 
@@ -184,9 +190,9 @@ BoardAssets build_board_assets(engine::Scene& scene) {
   GameObject& plain =
       ground_template(scene, kGroundDefaultName, board_meshes::ground_block(), a.ground_material);
   a.templates = {trigger, plain};
-  const auto clips = std::make_shared<const engine::ClipTable>(build_slideway_animation_clips());
+  GameObject& dent = dent_template(scene, a);
   for (int type = 0; type < kTypeCount; ++type) {
-    a.templates.emplace_back(slideway_template(scene, type, a, clips));
+    a.templates.emplace_back(slideway_template(scene, type, a, dent));
   }
   a.effects = {touch_effect(scene), paint_effect(scene)};
   return a;

@@ -28,7 +28,7 @@ inline constexpr const char* kTouchEffectName = "Effect_Touch";
 inline constexpr const char* kPaintEffectName = "Effect_Paint";
 // The trail child of the paint effect, whose start colour a tile sets.
 inline constexpr const char* kPaintTrailName = "拖尾";
-// The first child of a slideway tile, which plays the dent.
+// The template of what plays a tile's dent, whose copy is a touched tile's first child.
 inline constexpr const char* kDentAnimationName = "Dent";
 
 // The layers of the cell boxes: blocking cells and slideway tiles.

@@ -111,7 +111,12 @@ void SlidewayItem::active_slideway(bool first) {
         renderer->set_enabled(false);
       }
     }
-    if (game_object().child_count() > 0) game_object().child(0)->set_active(true);
+    if (const engine::GameObject* source = dent_template.get()) {
+      engine::GameObject& dent = scene().instantiate(*source, &game_object());
+      dent.set_name(source->name());
+      dent.set_sibling_index(0);
+      dent.set_active(true);
+    }
 
     if (engine::GameObject* effect = place_effect(1, position, kFirstEffectHeight)) {
       if (const engine::MaterialPtr material = first_particle_material(*effect)) {
@@ -156,16 +161,12 @@ void SlidewayItem::reset_to(const engine::GameObject& prefab) {
   }
   if (!is_active) return;
   is_active = false;
-  // The first touch woke the dent child, which removes itself when it has played: whatever is
-  // left of it goes, and the template's (never woken) takes its place as the first child.
+  // The first touch made the dent child, which removes itself when it has played: whatever is
+  // left of it goes.
   for (std::size_t i = game_object().child_count(); i-- > 0;) {
     engine::GameObject* child = game_object().child(i);
     if (child->name() == kDentAnimationName) scene().destroy_immediate(*child);
   }
-  if (prefab.child_count() == 0) return;
-  engine::GameObject& dent = scene().instantiate(*prefab.child(0), &game_object());
-  dent.set_name(prefab.child(0)->name());
-  dent.set_sibling_index(0);
 }
 
 }  // namespace pondrix

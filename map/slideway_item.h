@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "map/base_map_item.h"
 #include "map/level_item_message.h"
@@ -11,9 +12,10 @@ namespace pondrix {
 
 // One square of the maze's path. It starts raised, in the colour of its class; the first time
 // the piece touches it, it counts toward the win, sinks into the dent mesh in the player's
-// colour (its first child plays the dent animation meanwhile) and shows two bursts. Every later
-// touch only shows the small burst again. A tile stays active on its board; a rebuild hands it
-// back to the object pool, raised again, for a later board.
+// colour (a copy of the dent template, made its first child then, plays the dent animation
+// meanwhile and goes when it has played) and shows two bursts. Every later touch only shows the
+// small burst again. A tile stays active on its board; a rebuild hands it back to the object
+// pool, raised again, for a later board.
 class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
  public:
   // The tag the ground cells' rays recognise tiles by.
@@ -28,6 +30,9 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   level_item_message m_message;
   // Set by the first touch and never cleared.
   bool is_active = false;
+  // What plays the dent: a template outside the tile's tree, so that the copies of a tile carry
+  // no dent of their own while untouched, in the pool or on a board (most of a copy's weight).
+  engine::Handle<engine::GameObject> dent_template;
 
   // Called by the board builder once per tile, with its place under the board (local values).
   void init(const engine::Vec3& position, const engine::Quat& rotation, const engine::Vec3& scale,
@@ -38,8 +43,7 @@ class SlidewayItem : public engine::Cloneable<SlidewayItem, BaseMapItem> {
   void player_skin_change_update_color();
   // The dent animation has ended: the tile shows again, with the dent mesh.
   void animation_success();
-  // Raised and untouched again, with a dent child copied anew from the template once the old
-  // one has played (or started to).
+  // Raised and untouched again, without what is left of a dent that played (or started to).
   void reset_to(const engine::GameObject& prefab) override;
 
   [[nodiscard]] const char* type_name() const override { return "SlidewayItem"; }

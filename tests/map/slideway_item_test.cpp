@@ -79,7 +79,7 @@ TEST_F(SlidewayTile, StartsRaisedInTheColourOfItsTypeOnCopiesOfItsSources) {
   EXPECT_NE(first->game_object().get_component<engine::MeshRenderer>()->shared_materials()[0],
             resources->map_item_material[0]);
   EXPECT_FALSE(first->is_active);
-  EXPECT_FALSE(first->game_object().child(0)->active_self());
+  EXPECT_EQ(first->game_object().child_count(), 0u) << "the dent comes with the first touch";
 }
 
 // A tile placed again takes its type's colour, or, for a type without one, its sources'
