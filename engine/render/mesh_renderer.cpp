@@ -6,12 +6,11 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Cloneable<MeshRenderer>(other),
       cast_shadows(other.cast_shadows),
       sorting_order(other.sorting_order),
-      materials_(other.materials_),
-      owned_(other.materials_.size(), false) {}
+      materials_(other.materials_) {}
 
 void MeshRenderer::set_shared_materials(std::vector<MaterialPtr> materials) {
   materials_ = std::move(materials);
-  owned_.assign(materials_.size(), false);
+  owned_ = 0;
 }
 
 MaterialPtr MeshRenderer::shared_material() const {
@@ -21,21 +20,20 @@ MaterialPtr MeshRenderer::shared_material() const {
 void MeshRenderer::set_shared_material(MaterialPtr material) {
   if (materials_.empty()) {
     materials_.push_back(std::move(material));
-    owned_.push_back(false);
-    return;
+  } else {
+    materials_.front() = std::move(material);
   }
-  materials_.front() = std::move(material);
-  owned_.front() = false;
+  owned_ &= ~std::uint64_t{1};
 }
 
 MaterialPtr MeshRenderer::own(std::size_t index) {
   MaterialPtr& slot = materials_[index];
-  if (!owned_[index] && slot) {
+  if (!owned(index) && slot) {
     auto copy = std::make_shared<Material>(*slot);
     copy->name = slot->name + " (Instance)";
     slot = std::move(copy);
   }
-  owned_[index] = true;
+  if (index < kOwnedBits) owned_ |= std::uint64_t{1} << index;
   return slot;
 }
 
@@ -50,7 +48,8 @@ std::vector<MaterialPtr> MeshRenderer::materials() {
 
 void MeshRenderer::set_materials(std::vector<MaterialPtr> materials) {
   materials_ = std::move(materials);
-  owned_.assign(materials_.size(), true);
+  owned_ = materials_.size() >= kOwnedBits ? ~std::uint64_t{0}
+                                           : (std::uint64_t{1} << materials_.size()) - 1;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -46,8 +48,16 @@ class MeshRenderer : public Cloneable<MeshRenderer> {
  private:
   MaterialPtr own(std::size_t index);
 
+  [[nodiscard]] bool owned(std::size_t index) const {
+    return index < kOwnedBits && (owned_ >> index & 1u) != 0;
+  }
+
+  // Which materials are this renderer's own, a bit each: kept in place rather than in a vector of
+  // their own, since every board item carries a renderer. A material past the last bit is never
+  // marked, and asked for as its own it is copied each time (no mesh has that many parts).
+  static constexpr std::size_t kOwnedBits = 64;
   std::vector<MaterialPtr> materials_;
-  std::vector<bool> owned_;
+  std::uint64_t owned_ = 0;
 };
 
 }  // namespace engine

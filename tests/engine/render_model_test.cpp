@@ -80,6 +80,22 @@ TEST(RenderMaterialTest, RendererCopiesAreItsOwnAndTheSharedOneStays) {
   EXPECT_EQ(all[0], mine);
 }
 
+// Ownership is a bit a material: the last bit and past it still read right.
+TEST(RenderMaterialTest, OwnershipHoldsAtTheLastMaterialAndPastIt) {
+  for (const std::size_t count : {std::size_t{63}, std::size_t{64}, std::size_t{65}}) {
+    std::vector<MaterialPtr> mine;
+    for (std::size_t i = 0; i < count; ++i) mine.push_back(make_material(kRed));
+    MeshRenderer r;
+    r.set_materials(mine);
+    EXPECT_EQ(r.materials()[count - 1] == mine[count - 1], count <= 64) << count;
+    EXPECT_EQ(r.materials()[0], mine[0]) << count;
+    r.set_shared_materials(mine);
+    EXPECT_NE(r.materials()[count - 1], mine[count - 1]) << count;
+    const MaterialPtr last = r.shared_materials()[count - 1];
+    EXPECT_EQ(r.materials()[count - 1] == last, count <= 64) << count << ": copied once";
+  }
+}
+
 TEST(RenderMaterialTest, NamedValuesReadBackAndUnsetOnesHaveDefaults) {
   Material m;
   EXPECT_EQ(m.get_color("_Color"), Vec4{1}) << "an unset colour reads white";
