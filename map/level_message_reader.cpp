@@ -26,16 +26,16 @@ class DirectLevelReader {
     // to the tree reader, which keeps the last.
     unsigned seen = 0;
     const bool ok = object([&](std::string_view key) {
-      if (key == "camera_size") {
+      if (is(key, "camera_size")) {
         // A stated 0 is refused by the tree reader's path with its own reason.
         return once(seen, 0) && real(out.camera_size) && out.camera_size != 0;
       }
-      if (key == "player_color") {
+      if (is(key, "player_color")) {
         glm::vec4& c = out.player_color;
-        return once(seen, 1) && components({"r", "g", "b", "a"}, {&c.r, &c.g, &c.b, &c.a}, false);
+        return once(seen, 1) && components("rgba", {&c.r, &c.g, &c.b, &c.a}, false);
       }
-      if (key == "root") return once(seen, 2) && item(out.root, true);
-      if (key == "message") return once(seen, 3) && items(out.message);
+      if (is(key, "root")) return once(seen, 2) && item(out.root, true);
+      if (is(key, "message")) return once(seen, 3) && items(out.message);
       return false;
     });
     skip_space();
@@ -43,6 +43,12 @@ class DirectLevelReader {
   }
 
  private:
+  // Whether `key` is `word`, in a comparison the compiler lays out for the word's length.
+  template <std::size_t N>
+  static bool is(std::string_view key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+  }
+
   static bool once(unsigned& seen, int bit) {
     const unsigned mask = 1u << bit;
     if (seen & mask) return false;
@@ -128,6 +134,34 @@ class DirectLevelReader {
     return true;
   }
 
+  // A decimal without an exponent and of at most 15 digits ("0.98", "-4.0"), as the nearest
+  // double, the value from_chars gives it: its digits as a whole number and the power of ten
+  // below them are both exact doubles, and a division rounds to the nearest. From_chars took a
+  // fifth of the reading.
+  static bool plain_decimal(std::string_view token, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;  // 10^15 < 2^53: any such whole number is exact
+    const bool negative = token.front() == '-';
+    if (negative) token.remove_prefix(1);
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point, once it is seen
+    for (const char c : token) {
+      if (c == '.') {
+        fraction = 0;
+        continue;
+      }
+      if (c < '0' || c > '9' || ++count > kMaxDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    }
+    if (fraction < 0) return false;
+    value = static_cast<double>(digits) / kPowers[fraction];
+    if (negative) value = -value;
+    return true;
+  }
+
   // A float field: any number within a float's range, read through a double as the tree
   // reader does: an integer that fits 64 bits is read as one and then converted (so "-0" is
   // +0), any other number is rounded from its decimal text to the nearest double.
@@ -148,6 +182,7 @@ class DirectLevelReader {
       value = static_cast<double>(whole);
     } else if (integral && *first != '-' && whole_of(positive)) {
       value = static_cast<double>(positive);
+    } else if (!integral && plain_decimal(token, value)) {
     } else {
       const auto [end, ec] = std::from_chars(first, last, value);
       if (ec != std::errc() || end != last) return false;
@@ -190,16 +225,17 @@ class DirectLevelReader {
     return false;
   }
 
-  // Named float components of a nested object; absent ones keep their value. With
-  // `zero_is_stated_unset`, a stated 0 leaves the text to the tree reader's path, which refuses
-  // it with its reason.
+  // Float components of a nested object, each named by one letter of `names`; absent ones keep
+  // their value. With `zero_is_stated_unset`, a stated 0 leaves the text to the tree reader's
+  // path, which refuses it with its reason.
   template <std::size_t N>
-  bool components(const char* const (&names)[N], float* const (&targets)[N],
+  bool components(const char (&names)[N + 1], float* const (&targets)[N],
                   bool zero_is_stated_unset) {
     unsigned seen = 0;
     return object([&](std::string_view key) {
+      if (key.size() != 1) return false;
       for (std::size_t i = 0; i < N; ++i) {
-        if (key != names[i]) continue;
+        if (key[0] != names[i]) continue;
         return once(seen, static_cast<int>(i)) && real(*targets[i]) &&
                !(zero_is_stated_unset && *targets[i] == 0);
       }
@@ -210,27 +246,27 @@ class DirectLevelReader {
   bool item(level_item_message& out, bool is_root) {
     unsigned seen = 0;
     return object([&](std::string_view key) {
-      if (key == "item_name") {
+      if (is(key, "item_name")) {
         std::string_view name;
         if (!once(seen, 0) || !text(name)) return false;
         out.item_name.assign(name);
         return true;
       }
-      if (key == "position") {
+      if (is(key, "position")) {
         glm::vec3& v = out.position;
-        return once(seen, 1) && components({"x", "y", "z"}, {&v.x, &v.y, &v.z}, false);
+        return once(seen, 1) && components("xyz", {&v.x, &v.y, &v.z}, false);
       }
-      if (key == "rotation") {
+      if (is(key, "rotation")) {
         glm::quat& q = out.rotation;
-        return once(seen, 2) && components({"x", "y", "z", "w"}, {&q.x, &q.y, &q.z, &q.w}, false);
+        return once(seen, 2) && components("xyzw", {&q.x, &q.y, &q.z, &q.w}, false);
       }
-      if (key == "scale") {
+      if (is(key, "scale")) {
         glm::vec3& v = out.scale;
-        return once(seen, 3) && components({"x", "y", "z"}, {&v.x, &v.y, &v.z}, is_root);
+        return once(seen, 3) && components("xyz", {&v.x, &v.y, &v.z}, is_root);
       }
-      if (key == "group") return once(seen, 4) && enumeration(out.group);
-      if (key == "type") return once(seen, 5) && enumeration(out.type);
-      if (key == "trigger") return once(seen, 6) && boolean(out.trigger);
+      if (is(key, "group")) return once(seen, 4) && enumeration(out.group);
+      if (is(key, "type")) return once(seen, 5) && enumeration(out.type);
+      if (is(key, "trigger")) return once(seen, 6) && boolean(out.trigger);
       return false;
     });
   }
@@ -238,19 +274,11 @@ class DirectLevelReader {
   // A present list replaces the record's, each element starting from an empty item.
   bool items(std::vector<level_item_message>& out) {
     std::vector<level_item_message> list;
-    // Room for as many items as the rest of the text names, which is each item once in a
-    // written asset. Reserving by the text's length instead (some 185 bytes an item) came out a
-    // little short, and the last items' regrowth left every registry record with room for
-    // twice its items: 1.9 of the 3.9 MB that the shipped levels took.
-    constexpr std::string_view kName = "\"item_name\"";
-    std::size_t named = 0;
-    for (const char* at = at_; at < end_; ++named) {
-      const void* found =
-          memmem(at, static_cast<std::size_t>(end_ - at), kName.data(), kName.size());
-      if (!found) break;
-      at = static_cast<const char*>(found) + kName.size();
-    }
-    list.reserve(named);
+    // Room for the items of a written asset, whose shortest take some 180 bytes of text. The
+    // registry packs each record at once, so room to spare is soon given back, where regrowth
+    // would move every item read so far (counting the items first took a tenth of the reading).
+    constexpr std::size_t kShortestItem = 176;
+    list.reserve(static_cast<std::size_t>(end_ - at_) / kShortestItem + 1);
     if (!take('[')) return false;
     if (!take(']')) {
       do {
@@ -258,8 +286,6 @@ class DirectLevelReader {
       } while (take(','));
       if (!take(']')) return false;
     }
-    // A record is kept for the whole run: no spare room (text that names items elsewhere).
-    if (list.capacity() != list.size()) list.shrink_to_fit();
     out = std::move(list);
     return true;
   }

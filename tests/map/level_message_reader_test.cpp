@@ -1,7 +1,9 @@
 #include "map/level_message_reader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,51 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"comment", edited(kSmall, "\"camera_size\"", "/* a */\"camera_size\"")},
         ReaderCase{"nested_too_deep", kDeep}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Each number of a record is the double nearest its decimal text, made a float: the direct
+// reader's own arithmetic for short decimals must land on the same bits as the tree reader's
+// conversion, whatever the digits, and so must the longer ones it hands to the library.
+TEST(LevelReader, ReadsEveryDecimalToTheSameBitsAsTheTreeReader) {
+  std::vector<std::string> numbers = {"0.1",
+                                      "-0.0",
+                                      "0.7071",
+                                      "0.123456789012345",
+                                      "0.1234567890123456",
+                                      "123456789012.345",
+                                      "999999999999999.9",
+                                      "0.000000000000001",
+                                      "1.00000005960464477539",
+                                      "1.0000000596046448",
+                                      "16777217.0",
+                                      "3.4028235677973366e38"};
+  std::mt19937_64 random(20270104);
+  for (int i = 0; i < 3000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string number = random() % 2 ? "-" : "";
+    std::string all;
+    for (int d = 0; d < digits; ++d) all += static_cast<char>('0' + random() % 10);
+    const std::size_t point = 1 + random() % static_cast<std::uint64_t>(digits);
+    const std::string whole = all.substr(0, point);
+    // JSON's own form: no leading zero before other digits.
+    const std::size_t first = std::min(whole.find_first_not_of('0'), whole.size() - 1);
+    number += whole.substr(first) + "." + (point < all.size() ? all.substr(point) : "0");
+    numbers.push_back(number);
+  }
+  for (const std::string& number : numbers) {
+    for (const std::string& text :
+         {edited(kSmall, "\"r\":0.98", "\"r\":" + number),
+          edited(kSmall, R"("position":{"x":1.0,)", R"("position":{"x":)" + number + ",")}) {
+      const std::optional<LevelMessage> direct = read_level_direct(text);
+      const std::optional<LevelMessage> tree = parse_level_message(text);
+      if (!tree) {  // beyond a float
+        EXPECT_FALSE(direct) << number;
+        continue;
+      }
+      ASSERT_TRUE(direct) << number;
+      ASSERT_TRUE(same_record(*direct, *tree)) << number;
+    }
+  }
+}
 
 // A damaged byte anywhere: each position of a small level deleted, doubled, or replaced by a
 // byte that matters to JSON. Every damaged text must be judged as the tree reader judges it.
