@@ -44,8 +44,9 @@ namespace {
 // interpolated vectors and two flat ones, each vector read whole. Mesa's software rasteriser
 // compiles a triangle set-up for every distinct layout and polygon offset, afresh in every run
 // (some 3 ms each in the first frame), and with one layout and no offset anywhere all of the
-// game's draws share one. A program with less to pass fills the rest with zeros and adds them to
-// its colour (kSpareInputs); the mesh and the interface add a test of the depth that never holds.
+// game's draws share one, the board's effects (trails, particles, text) included. A program with
+// less to pass fills the rest with zeros (kZeros) and adds them to its colour (kSpareInputs); the
+// mesh, the effects and the interface add a test of the depth that never holds.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -86,15 +87,18 @@ void main() {
 // channel is zero. spare_inputs() is the exact zero they sum to. The linker drops an output it
 // can tell is a constant and merges two that hold the same value, so each zero is a test of its
 // own that never holds.
+constexpr const char* kZeros = R"(
+vec4 zeros(float k) {
+  return vec4(lessThan(vec4(float(gl_VertexID)), -vec4(k + 1.0, k + 2.0, k + 3.0, k + 4.0)));
+}
+)";
+
 constexpr const char* kSpareOutputs = R"(
 out vec4 v_place;
 out vec4 v_spare0;
 out vec4 v_spare1;
 flat out vec4 v_flat;
 flat out vec4 v_spare2;
-vec4 zeros(float k) {
-  return vec4(lessThan(vec4(float(gl_VertexID)), -vec4(k + 1.0, k + 2.0, k + 3.0, k + 4.0)));
-}
 void pass_place(vec2 place, float bias) {
   vec4 z0 = zeros(0.0);
   vec4 z1 = zeros(4.0);
@@ -314,19 +318,28 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_uv_kind;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_view_proj;
-out vec3 v_uv_kind;
+out vec4 v_uv_kind;  // xyz: the place in the effect and its kind; w: zero
 out vec4 v_color;
+out vec4 v_spare0;
+flat out vec4 v_spare1;
+flat out vec4 v_spare2;
 void main() {
-  v_uv_kind = a_uv_kind;
+  v_uv_kind = vec4(a_uv_kind, zeros(0.0).x);
   v_color = a_color;
+  v_spare0 = zeros(4.0);
+  v_spare1 = zeros(8.0);
+  v_spare2 = zeros(12.0);
   gl_Position = u_view_proj * vec4(a_position, 1.0);
 }
 )";
 
 constexpr const char* kEffectFragment = R"(
 uniform sampler2D u_glyphs;
-in vec3 v_uv_kind;
+in vec4 v_uv_kind;
 in vec4 v_color;
+in vec4 v_spare0;
+flat in vec4 v_spare1;
+flat in vec4 v_spare2;
 out vec4 o_color;
 void main() {
   float a;
@@ -342,7 +355,9 @@ void main() {
     a = texture(u_glyphs, v_uv_kind.xy).r;
   }
   a *= v_color.a;
-  o_color = vec4(col * a, a);
+  float spare = v_uv_kind.w + dot(v_spare0 + v_spare1 + v_spare2, vec4(1.0)) +
+                float(gl_FragCoord.z > 2.0);
+  o_color = vec4(col * a, a + spare);
 }
 )";
 
@@ -481,7 +496,7 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
                                    std::initializer_list<const char*> fragment) {
     std::string fragment_source = kSpareInputs;
     for (const char* part : fragment) fragment_source += part;
-    return gl::build_program(name, (std::string(kSpareOutputs) + vertex).c_str(),
+    return gl::build_program(name, (std::string(kZeros) + kSpareOutputs + vertex).c_str(),
                              fragment_source.c_str(), error);
   };
   background_program_ = one_vector("background", kBackgroundVertex, {kBackgroundFragment});
@@ -1102,7 +1117,8 @@ void GlRenderer::draw_camera(const Camera* camera, bool first, int width, int he
 bool GlRenderer::effect_program_ready() {
   if (effect_program_ || effect_program_failed_) return effect_program_ != 0;
   std::string error;
-  effect_program_ = gl::build_program("effect", kEffectVertex, kEffectFragment, error);
+  effect_program_ = gl::build_program(
+      "effect", (std::string(kZeros) + kEffectVertex).c_str(), kEffectFragment, error);
   // The last of the renderer's programs: the driver may let go of its shader compiler. A program
   // that missed the cache had it build its tables of built-in functions, some 7 MB that the
   // process would otherwise keep; a start whose programs all came from the cache built none.
