@@ -7,6 +7,9 @@ if(PONDRIX_SANITIZE)
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pondrix_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Every program carries a build ID, which the caches the game keeps for itself (the level pack)
+# go by: a compiler whose driver does not ask the linker for one by default would leave them off.
+target_link_options(pondrix_options INTERFACE -Wl,--build-id)
 
 # lld links the many test executables in a fraction of the time of the default linker (a quarter
 # of its CPU time with gcc, for the largest test binary).
