@@ -34,20 +34,31 @@ struct ObjectControl {
 
 // Base of everything a handle can point at: game objects and components. Copying an object
 // (templates clone components) gives the copy an identity of its own.
+//
+// The control block is made the first time it is asked for (a handle made, a watcher set):
+// most components are never pointed at by a handle, and a block each was a heap block of every
+// component of every board item and interface element. Objects live on the main thread, as
+// their handles do, so the first request makes it without a lock.
 class Object {
  public:
-  Object() : control_(std::make_shared<ObjectControl>(ObjectControl{this})) {}
-  Object(const Object&) : Object() {}
+  Object() = default;
+  Object(const Object&) {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() {
+    if (!control_) return;
     control_->target = nullptr;
     if (DeathWatcher* w = std::exchange(control_->watcher, nullptr)) w->object_died(*control_);
   }
 
-  [[nodiscard]] const std::shared_ptr<ObjectControl>& control() const { return control_; }
+  [[nodiscard]] const std::shared_ptr<ObjectControl>& control() const {
+    if (!control_) {
+      control_ = std::make_shared<ObjectControl>(ObjectControl{const_cast<Object*>(this)});
+    }
+    return control_;
+  }
 
  private:
-  std::shared_ptr<ObjectControl> control_;
+  mutable std::shared_ptr<ObjectControl> control_;
 };
 
 // A weak reference to an object. Never keep a raw pointer across frames: keep one of these.
