@@ -101,8 +101,11 @@ std::string level_build_problem(const LevelMessage& level) {
     if (!is_known_template_name(item.item_name)) {
       return "item " + std::to_string(i) + " names no template: \"" + item.item_name + "\"";
     }
-    const std::string which = "item " + std::to_string(i) + " (\"" + item.item_name + "\")";
-    if (std::string why = placement_problem(item, false); !why.empty()) return which + ": " + why;
+    // Named only once it has a problem: building the name for each of some 23,000 items took
+    // a tenth of the checks.
+    if (std::string why = placement_problem(item, false); !why.empty()) {
+      return "item " + std::to_string(i) + " (\"" + item.item_name + "\"): " + why;
+    }
   }
   std::string reason;
   if (!BoardGrid::build(level, &reason)) return reason;

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "root: its scale has a component of 0 or less"},
         RefusedLevel{"item_scale_zero",
                      [](engine::json::Json& j) { j["message"][1]["scale"]["z"] = 0; },
-                     "its scale has a component of 0 or less"},
+                     "item 1 (\"MapItemAlpha\"): its scale has a component of 0 or less"},
         RefusedLevel{"colour_out_of_range",
                      [](engine::json::Json& j) { j["player_color"]["r"] = 1.5; },
                      "player_color has a component outside 0..1"},
