@@ -518,13 +518,16 @@ bool GlRenderer::init(const GlRendererOptions& options, std::string& error) {
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "u_scene"), 0);
   }
-  if (wanted_samples_ > 0 && !options.msaa_in_software) {
+  {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
-    post_smoothing_ = renderer.find("llvmpipe") != std::string::npos ||
-                      renderer.find("softpipe") != std::string::npos ||
-                      renderer.find("swrast") != std::string::npos;
-    if (post_smoothing_) wanted_samples_ = 0;
+    software_ = renderer.find("llvmpipe") != std::string::npos ||
+                renderer.find("softpipe") != std::string::npos ||
+                renderer.find("swrast") != std::string::npos;
+  }
+  if (wanted_samples_ > 0 && !options.msaa_in_software && software_) {
+    post_smoothing_ = true;
+    wanted_samples_ = 0;
   }
 
   auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
@@ -679,6 +682,14 @@ void GlRenderer::render(Scene& scene) {
     std::exchange(before_drawing_, nullptr)();
   }
   if (!ensure_targets()) return;
+  // A software rasteriser keeps a finished scene's binned triangles (some 300 bytes each) until
+  // it reuses that scene's slot, and takes a new slot whenever all of its own are still drawing.
+  // A frame begun while the last frame's copy to the window was still being drawn could land the
+  // board's scene in a slot of its own, and two boards' worth of triangles then stayed. Waiting
+  // for the last frame first keeps it to one. The frame waits for its own scene twice anyway,
+  // where the smoothing and the copy read what was drawn before them. The first frame has no
+  // last one to wait for.
+  if (software_ && drawn_) glFinish();
   atlas_.begin_frame();
   draw_frame(scene);
   // A frame that ran out of glyph room is drawn again on the emptied atlas, so no text shows with

@@ -178,6 +178,7 @@ class GlRenderer final : public SceneRenderer {
   int target_width_ = 0, target_height_ = 0;
   GLuint msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   GLuint resolve_fbo_ = 0, resolve_color_ = 0, resolve_depth_ = 0;
+  bool software_ = false;  // Mesa's software rasteriser: one frame drawn at a time (see render)
   // With the post-process: the scene is drawn here, then smoothed into the picture above.
   bool post_smoothing_ = false;
   GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
