@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace pondrix {
 namespace {
@@ -30,18 +31,11 @@ class OwnedDescriptor {
   int fd_;
 };
 
-}  // namespace
-
-bool read_text_file(const std::filesystem::path& file, std::string& text, std::string* error,
-                    std::size_t limit) {
-  // Opened without waiting, so a FIFO with no writer cannot block here; what was opened is then
-  // judged by its descriptor, so a file swapped for something else after a check cannot slip by.
-  const OwnedDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
-    return refuse(error, file, errno == ENOENT ? "no such file" : std::strerror(errno));
-  }
+// Reads the file open as `fd`, named `file` in the reasons.
+bool read_descriptor(int fd, const std::filesystem::path& file, std::string& text,
+                     std::string* error, std::size_t limit) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return refuse(error, file, std::strerror(errno));
+  if (::fstat(fd, &info) != 0) return refuse(error, file, std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return refuse(error, file, "not a regular file");
   if (static_cast<std::size_t>(info.st_size) > limit) {
     return refuse(error, file, "larger than " + std::to_string(limit) + " bytes");
@@ -50,7 +44,7 @@ bool read_text_file(const std::filesystem::path& file, std::string& text, std::s
   read.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return refuse(error, file, std::string("cannot be read: ") + std::strerror(errno));
@@ -64,6 +58,39 @@ bool read_text_file(const std::filesystem::path& file, std::string& text, std::s
   }
   text = std::move(read);
   return true;
+}
+
+// Opened without waiting, so a FIFO with no writer cannot block here; what was opened is then
+// judged by its descriptor, so a file swapped for something else after a check cannot slip by.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+bool refuse_unopened(std::string* error, const std::filesystem::path& file) {
+  return refuse(error, file, errno == ENOENT ? "no such file" : std::strerror(errno));
+}
+
+}  // namespace
+
+bool read_text_file(const std::filesystem::path& file, std::string& text, std::string* error,
+                    std::size_t limit) {
+  const OwnedDescriptor fd(::open(file.c_str(), kOpenFlags));
+  if (fd.get() < 0) return refuse_unopened(error, file);
+  return read_descriptor(fd.get(), file, text, error, limit);
+}
+
+AssetFolder::AssetFolder(std::filesystem::path folder)
+    : folder_(std::move(folder)),
+      fd_(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+AssetFolder::~AssetFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool AssetFolder::read(const std::filesystem::path& file, std::string& text, std::string* error,
+                       std::size_t limit) const {
+  if (fd_ < 0) return read_text_file(file, text, error, limit);
+  const OwnedDescriptor fd(::openat(fd_, file.filename().c_str(), kOpenFlags));
+  if (fd.get() < 0) return refuse_unopened(error, file);
+  return read_descriptor(fd.get(), file, text, error, limit);
 }
 
 std::filesystem::path default_asset_dir() {

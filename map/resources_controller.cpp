@@ -90,10 +90,11 @@ LevelFolder read_level_folder(const fs::path& folder, const fs::path& pack_file)
     if (!note.empty()) read.pack_notes.push_back(std::move(note));
   }
   read.files.reserve(files.size());
+  const AssetFolder files_folder(folder);
   for (fs::path& file : files) {
     LevelFile& entry = read.files.emplace_back();
     std::string text;
-    if (read_text_file(file, text, &entry.error)) {
+    if (files_folder.read(file, text, &entry.error)) {
       const std::string name = file.filename().string();
       if (pack) entry.level = pack->take(name, text);
       if (entry.level) {

@@ -50,16 +50,22 @@ TEST_P(AssetFiles, AreReadOnlyWhenTheyAreRegularFilesWithinTheLimit) {
   const ReadCase& c = GetParam();
   const fs::path file = dir_ / "Level0.json";
   const std::size_t limit = c.make(file);
-  std::string text = "untouched";
-  std::string error;
-  const bool read = read_text_file(file, text, &error, limit);
-  ASSERT_EQ(read, c.read) << error;
-  if (c.read) {
-    EXPECT_EQ(text, c.text_or_reason);
-    EXPECT_TRUE(error.empty());
-  } else {
-    EXPECT_EQ(text, "untouched");
-    EXPECT_EQ(error, file.string() + ": " + c.text_or_reason);
+  // The same by the file's path and from its folder opened once.
+  const AssetFolder folder(dir_);
+  for (const bool from_folder : {false, true}) {
+    SCOPED_TRACE(from_folder ? "from the folder" : "by the path");
+    std::string text = "untouched";
+    std::string error;
+    const bool read = from_folder ? folder.read(file, text, &error, limit)
+                                  : read_text_file(file, text, &error, limit);
+    ASSERT_EQ(read, c.read) << error;
+    if (c.read) {
+      EXPECT_EQ(text, c.text_or_reason);
+      EXPECT_TRUE(error.empty());
+    } else {
+      EXPECT_EQ(text, "untouched");
+      EXPECT_EQ(error, file.string() + ": " + c.text_or_reason);
+    }
   }
 }
 
