@@ -6,6 +6,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Cloneable<MeshRenderer>(other),
       cast_shadows(other.cast_shadows),
       sorting_order(other.sorting_order),
+      outline_width(other.outline_width),
+      rim_light(other.rim_light),
       materials_(other.materials_) {}
 
 void MeshRenderer::set_shared_materials(std::vector<MaterialPtr> materials) {

@@ -62,9 +62,18 @@ TEST(RenderMaterialTest, RendererCopiesAreItsOwnAndTheSharedOneStays) {
   EXPECT_EQ(rb.shared_material()->color(), (Vec4{0, 0, 1, 1}));
   EXPECT_EQ(ra.material()->color(), kGreen);
 
-  // A template copy points at the same materials but copies again when it asks for its own.
+  // A template copy points at the same materials but copies again when it asks for its own; it
+  // draws as the template does.
+  ra.cast_shadows = true;
+  ra.sorting_order = 3;
+  ra.outline_width = 0.04f;
+  ra.rim_light = 0.3f;
   auto copy = ra.clone();
   auto& rc = static_cast<MeshRenderer&>(*copy);
+  EXPECT_TRUE(rc.cast_shadows);
+  EXPECT_EQ(rc.sorting_order, 3);
+  EXPECT_EQ(rc.outline_width, 0.04f);
+  EXPECT_EQ(rc.rim_light, 0.3f);
   EXPECT_EQ(rc.shared_material(), own);
   EXPECT_NE(rc.material(), own);
   EXPECT_EQ(rc.material()->color(), kGreen);
