@@ -82,17 +82,18 @@ void main() {
 }
 )";
 
-// The inputs of a program that passes one vector: its place (the screen's 0 to 1, or a shadow's
-// disc) in the first one's xy, and the depth bias of a shadow in the flat one's x; every other
-// channel is zero. spare_inputs() is the exact zero they sum to. The linker drops an output it
-// can tell is a constant and merges two that hold the same value, so each zero is a test of its
-// own that never holds.
+// Zeros for the spare inputs of the layout, each a test of its own that never holds (a vertex's
+// index is never below -k - 1): the linker drops an output it can tell is a constant and merges
+// two that hold the same value, so every spare channel takes a zeros() of another k.
 constexpr const char* kZeros = R"(
 vec4 zeros(float k) {
   return vec4(lessThan(vec4(float(gl_VertexID)), -vec4(k + 1.0, k + 2.0, k + 3.0, k + 4.0)));
 }
 )";
 
+// The inputs of a program that passes one vector: its place (the screen's 0 to 1, or a shadow's
+// disc) in the first one's xy, and the depth bias of a shadow in the flat one's x; every other
+// channel is zero. spare_inputs() is the exact zero they sum to.
 constexpr const char* kSpareOutputs = R"(
 out vec4 v_place;
 out vec4 v_spare0;
